@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "mixer/Output.h"
 #include "mixer/Session.h"
 #include "mixer/WaveMix.h"
@@ -165,9 +167,10 @@ double ThdN(const Recording& r) {
   return 10 * std::log10(residual / n / sine);
 }
 
+// The sounding span less the gaps in it: how long the tone was heard.
 double LengthSeconds(const Recording& r) {
   const auto [first, last] = Span(r);
-  return first < 0 ? 0 : double(last - first + 1) / r.rate;
+  return first < 0 ? 0 : double(last - first + 1) / r.rate - FindGaps(r).totalMs / 1000;
 }
 
 // The settings measured: a WAVEMIX.INI written for the run.
@@ -474,8 +477,14 @@ void StartTable(const std::vector<std::string>& devices, int runs) {
     int goodWavePos;
     std::uint32_t flags;
   };
-  const Case cases[] = {{true, -1, 0}, {true, 0, mixer::PLAY_FROMNOW}, {true, 1, mixer::PLAY_FROMNOW},
-                        {false, -1, 0}, {false, 0, mixer::PLAY_FROMNOW}, {false, 1, mixer::PLAY_FROMNOW}};
+  const Case cases[] = {{true, -1, 0},
+                        {true, -1, mixer::PLAY_FROMNOW},
+                        {true, 0, mixer::PLAY_FROMNOW},
+                        {true, 1, mixer::PLAY_FROMNOW},
+                        {false, -1, 0},
+                        {false, -1, mixer::PLAY_FROMNOW},
+                        {false, 0, mixer::PLAY_FROMNOW},
+                        {false, 1, mixer::PLAY_FROMNOW}};
   for (const std::string& device : devices)
     for (const Case& c : cases) {
       const Setting setting = MakeSetting(c.shipped, c.goodWavePos);
@@ -507,31 +516,37 @@ void StartTable(const std::vector<std::string>& devices, int runs) {
 }
 
 void FromNowTable(const std::vector<std::string>& devices, int runs) {
-  std::cout << "| device | setting | 2 s tone lasted | THD+N |\n|---|---|---|---|\n";
+  std::cout << "| device | setting | 2 s tone heard for | THD+N | gaps (the device ran dry) |\n|---|---|---|---|---|\n";
+  struct Case {
+    int goodWavePos;  // -1: not in WAVEMIX.INI
+    bool fromNow;
+  };
+  const Case cases[] = {{-1, false}, {-1, true}, {0, true}, {1, true}};
   for (const std::string& device : devices)
     for (bool shipped : {true, false})
-      for (int goodWavePos : {0, 1})
-        for (bool fromNow : {false, true}) {
-          const Setting setting = MakeSetting(shipped, goodWavePos);
-          std::vector<double> lengths, thd;
-          for (int run = 0; run < runs; ++run) {
-            UseSetting(setting);
-            std::unique_ptr<Rig> rig = MakeRig(device, run, runs);
-            mixer::MixWave* tone = rig->Load(Tone(rig->Rate(), 2));
-            mixer::MixWave* quiet = rig->Load(Bytes(rig->Rate() / 4, 0x80));
-            rig->Run(0.1, 0);
-            rig->Play(0, tone, 0);
-            rig->Run(0.9 + 0.0137 * run, 0);
-            if (fromNow) rig->Play(1, quiet, mixer::PLAY_FROMNOW);
-            rig->Run(1.6, 0);
-            const Recording r = rig->Finish();
-            Keep(r, device + "_" + setting.name + (fromNow ? "_fromnow_" : "_alone_") + std::to_string(run + 1));
-            lengths.push_back(LengthSeconds(r));
-            thd.push_back(ThdN(r));
-          }
-          std::cout << "| " << device << " | " << setting.name << (fromNow ? ", PLAY_FROMNOW at 1 s" : ", alone")
-                    << " | " << Range(lengths, "%.3f s") << " | " << Range(thd, "%.1f dB") << " |\n";
+      for (const Case& c : cases) {
+        const Setting setting = MakeSetting(shipped, c.goodWavePos);
+        std::vector<double> lengths, thd, gaps;
+        for (int run = 0; run < runs; ++run) {
+          UseSetting(setting);
+          std::unique_ptr<Rig> rig = MakeRig(device, run, runs);
+          mixer::MixWave* tone = rig->Load(Tone(rig->Rate(), 2));
+          mixer::MixWave* quiet = rig->Load(Bytes(rig->Rate() / 4, 0x80));
+          rig->Run(0.1, 0);
+          rig->Play(0, tone, 0);
+          rig->Run(0.9 + 0.0137 * run, 0);
+          if (c.fromNow) rig->Play(1, quiet, mixer::PLAY_FROMNOW);
+          rig->Run(1.6, 0);
+          const Recording r = rig->Finish();
+          Keep(r, device + "_" + setting.name + (c.fromNow ? "_fromnow_" : "_alone_") + std::to_string(run + 1));
+          lengths.push_back(LengthSeconds(r));
+          thd.push_back(ThdN(r));
+          gaps.push_back(FindGaps(r).count);
         }
+        std::cout << "| " << device << " | " << setting.name << (c.fromNow ? ", PLAY_FROMNOW at 1 s" : ", alone")
+                  << " | " << Range(lengths, "%.3f s") << " | " << Range(thd, "%.1f dB") << " | "
+                  << Range(gaps, "%.0f") << " |\n";
+      }
 }
 
 void RatesTable() {
@@ -565,6 +580,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // SDL announces its disk driver on every open.
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   try {
     if (what == "gaps") {
       GapTable(devices, runs);

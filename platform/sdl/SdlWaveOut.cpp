@@ -157,6 +157,12 @@ struct SdlWaveOut::Impl {
       if (!feed) SDL_AudioStreamFlush(toMix);
       const int got = SDL_AudioStreamGet(toMix, mix.data(), mixBytes);
       if (got > 0) rendered += std::uint64_t(got / kMixFrameBytes);
+      // Drained, everything handed over has been played, whatever the
+      // resampler made of its length: the count starts again from there.
+      if (!feed && SDL_AudioStreamAvailable(toMix) <= 0) {
+        const std::uint64_t frames = taken / format.blockAlign;
+        rendered = (frames * std::uint64_t(obtained.freq) + format.samplesPerSec - 1) / format.samplesPerSec;
+      }
       FinishPlayed();
     }
     if (mixSource) mixSource(mix.data(), frames);
