@@ -233,6 +233,9 @@ class Rig {
   // device reports a block).
   virtual void Run(double seconds, double hz) = 0;
   virtual double Now() = 0;
+  // The longest time between two pumps of Run at a rate, in ms: a machine
+  // too busy to run the program on time shows here.
+  double worstPumpMs = 0;
   // Watches for the first byte other than `steady` that the device takes
   // from its blocks from now on; Heard() is its time (negative: not yet).
   virtual void Watch(std::uint8_t steady) = 0;
@@ -303,6 +306,7 @@ class ModelRig final : public Rig {
       return;
     }
     const double period = 1e6 / hz;
+    worstPumpMs = period / 1000;
     double next = double(host_.NowMicros()) + period * phase_;
     while (next < double(end)) {
       host_.AdvanceTo(std::uint64_t(next));
@@ -367,7 +371,11 @@ class SdlRig final : public Rig {
     }
     const auto period = std::chrono::microseconds(std::int64_t(1e6 / hz));
     // As a game loop does: pump, then sleep to the next frame.
-    for (Clock::time_point next = Clock::now(); next < end; next += period) {
+    Clock::time_point last = Clock::now();
+    for (Clock::time_point next = last; next < end; next += period) {
+      const Clock::time_point now = Clock::now();
+      worstPumpMs = std::max(worstPumpMs, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
       host_->WaitAndDispatch(0);  // what WaveMixPump(0) does
       std::this_thread::sleep_until(next + period);
     }
@@ -444,18 +452,20 @@ std::string Describe(const Setting& s) {
 }
 
 void GapTable(const std::vector<std::string>& devices, int runs) {
-  std::cout << "| device | setting | pumps | gaps per 5 s | longest gap | silent in all |\n|---|---|---|---|---|---|\n";
+  std::cout << "| device | setting | pumps | gaps per 5 s | longest gap | silent in all | longest between two pumps |\n"
+               "|---|---|---|---|---|---|---|\n";
   for (const std::string& device : devices)
     for (bool shipped : {true, false}) {
       const Setting setting = MakeSetting(shipped);
       for (double hz : {30.0, 60.0, 120.0}) {
-        std::vector<double> counts, longest, total;
+        std::vector<double> counts, longest, total, worst;
         for (int run = 0; run < runs; ++run) {
           UseSetting(setting);
           std::unique_ptr<Rig> rig = MakeRig(device, run, runs);
           mixer::MixWave* tone = rig->Load(Tone(rig->Rate(), 1));
           rig->Play(0, tone, 0, mixer::kLoopForever);
           rig->Run(5, hz);
+          worst.push_back(rig->worstPumpMs);
           mixer::WaveMixClearChannel(rig->session, 0, 0);
           Recording r = rig->Finish();
           const Gaps g = FindGaps(r);
@@ -465,7 +475,7 @@ void GapTable(const std::vector<std::string>& devices, int runs) {
         }
         std::cout << "| " << device << " | " << setting.name << " (" << Describe(setting) << ") | " << hz
                   << " Hz | " << Range(counts, "%.0f") << " | " << Range(longest, "%.1f ms") << " | "
-                  << Range(total, "%.0f ms") << " |\n";
+                  << Range(total, "%.0f ms") << " | " << Range(worst, "%.0f ms") << " |\n";
       }
     }
 }
