@@ -150,7 +150,18 @@ MixSession* WaveMixInitWithConfig(const MixConfig* config) {
   std::strncpy(session->deviceName, name.c_str(), sizeof session->deviceName - 1);
   const char* section = session->deviceName;
   session->remixRoutine = ReadInt(section, "Remix", defaultRemix) == 2 ? DeferToMixPosition : RemixBlocks;
-  session->goodWavePos = std::uint8_t(ReadInt(section, "GoodWavePos", defaultGoodWavePos));
+  // The clock-derived position is in whole milliseconds and blind to what
+  // the device buffers, so a remix from it repeats or skips sound already
+  // heard; a device that counts exactly gives the position unless the file
+  // names a method.
+  const auto Given = [&ini](const std::string& s, const char* key) {
+    return ini.ReadInt(s, key, 0) == ini.ReadInt(s, key, 1);
+  };
+  if (!Given(section, "GoodWavePos") && !Given("default", "GoodWavePos") && device.ExactPosition()) {
+    session->goodWavePos = 1;
+  } else {
+    session->goodWavePos = std::uint8_t(ReadInt(section, "GoodWavePos", defaultGoodWavePos));
+  }
   session->blockCount = std::clamp<std::int32_t>(ReadInt(section, "WaveBlocks", defaultBlocks), kMinBlockCount, kMaxBlockCount);
   session->positionAdjust = AddOffset;
 

@@ -98,6 +98,10 @@ class WaveOut {
   virtual MmResult Restart(WaveOutHandle handle) = 0;
   // Bytes played since the open or the last reset.
   virtual MmResult GetPositionBytes(WaveOutHandle handle, std::uint32_t* bytes) = 0;
+  // Whether that count is exact, to the sample, at any moment: a session on
+  // such a device takes the position heard from it unless WAVEMIX.INI names
+  // a GoodWavePos.
+  virtual bool ExactPosition() const { return false; }
   virtual MmResult Close(WaveOutHandle handle) = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "mixer/Session.h"
 #include "mixer/WaveMix.h"
 #include "platform/Files.h"
+#include "platform/Profile.h"
 #include "platform/ScriptLines.h"
 #include "platform/WavFile.h"
 #include "platform/headless/HeadlessHost.h"
@@ -124,7 +125,17 @@ mixer::MixSession* CreateSession(const Options& options) {
     config.flags |= mixer::CONFIG_SAMPLINGRATE;
     config.samplingRate = std::uint16_t(*options.rate);
   }
-  return mixer::WaveMixInitWithConfig(&config);
+  mixer::MixSession* session = mixer::WaveMixInitWithConfig(&config);
+  // SamplesPerSec is the rate in kHz; any other value, 44100 among them,
+  // gives 11025 Hz without a word from the mixer.
+  if (!options.rate) {
+    const platform::Profile ini = platform::Profile::Read(mixer::WaveMixIniPath());
+    const int code = ini.ReadInt(session->deviceName, "SamplesPerSec", ini.ReadInt("default", "SamplesPerSec", 11));
+    if (code != 11 && code != 22 && code != 44)
+      std::cerr << "wavemix: WAVEMIX.INI: SamplesPerSec=" << code
+                << " is not 11, 22 or 44 (kHz): the session runs at 11025 Hz\n";
+  }
+  return session;
 }
 
 // The host the command runs on: the virtual device in virtual time, or the real one.

@@ -309,6 +309,8 @@ MmResult VirtualWaveOut::GetPositionBytes(WaveOutHandle handle, std::uint32_t* b
   return mm::kNoError;
 }
 
+bool VirtualWaveOut::ExactPosition() const { return impl_->config.exactPosition; }
+
 MmResult VirtualWaveOut::Close(WaveOutHandle handle) {
   Impl& d = *impl_;
   ++d.calls;

@@ -27,6 +27,9 @@ struct VirtualWaveOutConfig {
   // What mm::kWaveMapper (-1) reports; it plays like any device. It exists only
   // while there is at least one device.
   VirtualDevice mapper{"Virtual Wave Mapper", 2, 0, false};
+  // What ExactPosition answers. The count is exact either way; false keeps
+  // sessions on the clock-derived position, as WAVEMIX.INI's default says.
+  bool exactPosition = false;
 };
 
 // Faults to inject; 0 means none. Counts are 1-based over the device's life.
@@ -60,6 +63,7 @@ class VirtualWaveOut final : public WaveOut, public TimedSource {
   MmResult Pause(WaveOutHandle handle) override;
   MmResult Restart(WaveOutHandle handle) override;
   MmResult GetPositionBytes(WaveOutHandle handle, std::uint32_t* bytes) override;
+  bool ExactPosition() const override;
   // Refused with mm::kStillPlaying while blocks are queued.
   MmResult Close(WaveOutHandle handle) override;
 

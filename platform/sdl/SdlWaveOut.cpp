@@ -67,6 +67,7 @@ struct SdlWaveOut::Impl {
   std::uint32_t feedOffset = 0;
   std::uint64_t headStart = 0;  // byte count at which the head block begins
   std::uint64_t taken = 0;  // bytes handed to the stream since the open or reset
+  std::uint64_t rendered = 0;  // frames taken out of the stream since the open or reset
   bool paused = false;
   MixSource mixSource;
   Tap tap;
@@ -93,18 +94,14 @@ struct SdlWaveOut::Impl {
   void Lock() { SDL_LockAudioDevice(device); }
   void Unlock() { SDL_UnlockAudioDevice(device); }
 
-  // Bytes of session data still inside the conversion stream.
-  std::uint64_t Buffered() const {
-    const int available = SDL_AudioStreamAvailable(toMix);
-    if (available <= 0 || obtained.freq <= 0) return 0;
-    const std::uint64_t frames =
-        std::uint64_t(available / kMixFrameBytes) * format.samplesPerSec / std::uint64_t(obtained.freq);
-    return frames * format.blockAlign;
-  }
-
+  // Bytes of session data played: the frames the callbacks have taken out of
+  // the conversion stream, counted back to the session's rate. Counting what
+  // went in less what is still to come out would miss what the resampler
+  // holds (about 50 ms at 11025 Hz), so a remix from that position skipped it.
   std::uint64_t Played() const {
-    const std::uint64_t buffered = Buffered();
-    return taken > buffered ? taken - buffered : 0;
+    if (obtained.freq <= 0) return 0;
+    const std::uint64_t frames = rendered * format.samplesPerSec / std::uint64_t(obtained.freq);
+    return std::min(taken, frames * format.blockAlign);
   }
 
   void FinishHead() {
@@ -158,7 +155,14 @@ struct SdlWaveOut::Impl {
       Feed(mixBytes);
       // Short of data the stream gives up what it holds; the rest is silence.
       if (!feed) SDL_AudioStreamFlush(toMix);
-      SDL_AudioStreamGet(toMix, mix.data(), mixBytes);
+      const int got = SDL_AudioStreamGet(toMix, mix.data(), mixBytes);
+      if (got > 0) rendered += std::uint64_t(got / kMixFrameBytes);
+      // Drained, everything handed over has been played, whatever the
+      // resampler made of its length: the count starts again from there.
+      if (!feed && SDL_AudioStreamAvailable(toMix) <= 0) {
+        const std::uint64_t frames = taken / format.blockAlign;
+        rendered = (frames * std::uint64_t(obtained.freq) + format.samplesPerSec - 1) / format.samplesPerSec;
+      }
       FinishPlayed();
     }
     if (mixSource) mixSource(mix.data(), frames);
@@ -262,6 +266,7 @@ MmResult SdlWaveOut::Open(WaveOutHandle* handle, int deviceId, const PcmWaveForm
   d.feedOffset = 0;
   d.headStart = 0;
   d.taken = 0;
+  d.rendered = 0;
   d.paused = false;
   SDL_PauseAudioDevice(device, 0);
   *handle = d.handle;
@@ -316,7 +321,7 @@ MmResult SdlWaveOut::Reset(WaveOutHandle handle) {
   while (d.head) d.FinishHead();
   SDL_AudioStreamClear(d.toMix);
   if (d.toDevice) SDL_AudioStreamClear(d.toDevice);
-  d.taken = d.headStart = 0;
+  d.taken = d.headStart = d.rendered = 0;
   d.Unlock();
   return mm::kNoError;
 }

@@ -45,6 +45,9 @@ class SdlWaveOut final : public WaveOut {
   MmResult Pause(WaveOutHandle handle) override;
   MmResult Restart(WaveOutHandle handle) override;
   MmResult GetPositionBytes(WaveOutHandle handle, std::uint32_t* bytes) override;
+  // The frames the audio callback has taken, counted back to the session's
+  // rate.
+  bool ExactPosition() const override { return true; }
   MmResult Close(WaveOutHandle handle) override;
 
   // A second source mixed into every callback after the waves, while the

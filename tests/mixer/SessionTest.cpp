@@ -88,6 +88,34 @@ TEST_F(SessionTest, IniSettingsAreClampedAndChosenPerDevice) {
   }
 }
 
+// A device that counts its position exactly is asked for it unless the file
+// names a method, in either section; any value named counts as written.
+TEST_F(SessionTest, ExactDeviceGivesThePositionUnlessTheIniNamesAMethod) {
+  const struct {
+    const char* ini;
+    int goodWavePos;
+  } cases[] = {
+      {"", 1},
+      {"[default]\nSamplesPerSec=44\n", 1},
+      {"[default]\nGoodWavePos=0\n", 0},
+      {"[Card One]\nGoodWavePos=0\n", 0},
+      {"[Card One]\nGoodWavePos=1\n", 1},
+      {"[default]\nGoodWavePos=2\n", 2},
+      {"[Card Two]\nGoodWavePos=0\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    VirtualWaveOutConfig config;
+    config.devices = {{"Card One", 2, 0, false}, {"Card Two", 1, 0, false}};
+    config.exactPosition = true;
+    UseDevices(config);
+    WriteIni(c.ini);
+    MixSession* s = WaveMixInit();
+    EXPECT_EQ(s->goodWavePos, c.goodWavePos);
+    WaveMixEndSession(s);
+  }
+}
+
 TEST_F(SessionTest, WavemixIniVariableNamesTheFile) {
   const std::string path = WriteFile("elsewhere.ini", Bytes{});
   std::ofstream(path) << "[default]\nWaveBlocks=5\n";

@@ -86,6 +86,31 @@ TEST_F(WavemixTool, SessionPrintsTheSettingsReadFromTheIni) {
   EXPECT_EQ(refused.err, "wavemix: Virtual Wave Out is not compatible with the realtime wavemixer\n");
 }
 
+// The key takes kHz: the rate written in Hz runs the session at 11025 Hz,
+// which the mixer does silently and the tool says.
+TEST_F(WavemixTool, SamplesPerSecInHertzIsNamedAsGiving11025) {
+  const struct {
+    const char* ini;
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"[default]\nSamplesPerSec=44100\n", "session",
+       "wavemix: WAVEMIX.INI: SamplesPerSec=44100 is not 11, 22 or 44 (kHz): the session runs at 11025 Hz\n"},
+      {"[Virtual Wave Out]\nSamplesPerSec=48\n", "session",
+       "wavemix: WAVEMIX.INI: SamplesPerSec=48 is not 11, 22 or 44 (kHz): the session runs at 11025 Hz\n"},
+      {"[default]\nSamplesPerSec=44100\n[Virtual Wave Out]\nSamplesPerSec=44\n", "session", ""},
+      {"[default]\nSamplesPerSec=44100\n", "session --rate 22", ""},
+      {"", "session", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    Put("WAVEMIX.INI", c.ini);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(WavemixTool, RenderWritesWhatTheDevicePlayed) {
   Put("hum.wav", Wav({}, Bytes(100, 0x90)));
   Put("beep.wav", Wav({}, Bytes(500, 0xA0)));
