@@ -312,6 +312,13 @@ class ScriptPlayer {
                        " bytes of sound, the most a WAVE file holds (" +
                        Duration(platform::kWavMaxDataBytes, session_->format.avgBytesPerSec) + ")");
     if (sink_.TimelineEnded()) throw TimelineRunOut();
+    // The timeline was set while the device's own count (since it opened)
+    // was further from it than a position reaches: the offset between
+    // them is cut short, and plays would end at the wrong places.
+    if (session_->positionOffset == mixer::kNeverPosition)
+      throw LimitError("the device has played over " + std::to_string(mixer::kNeverPosition) +
+                       " bytes since it was opened (" + Duration(mixer::kNeverPosition, session_->format.avgBytesPerSec) +
+                       "), more than the mixer can place plays against; activate off and on to go on");
   }
 
  private:

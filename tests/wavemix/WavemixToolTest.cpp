@@ -162,14 +162,28 @@ TEST_F(WavemixTool, RenderRefusesWhatItCannotHold) {
     EXPECT_EQ(r.err, "wavemix: " + c.err) << c.script;
     EXPECT_FALSE(fs::exists(dir_ / "out.wav")) << c.script;
   }
-  // Run out a few blocks short of the timeline's end, found by running it
-  // (2 GB, thrown away).
-  Put("s.txt", start + "play beep 0 loops forever\nadvance 24348000\n");
-  const Result near = Run("render --rate 44 --stereo s.txt /dev/null");
-  EXPECT_EQ(near.status, 1);
-  EXPECT_EQ(near.err,
-            "wavemix: s.txt:6: the mixer's timeline has run out (it holds 2147483647 bytes: 6:45:47 at 88200 bytes a "
-            "second): what it plays would stop here\n");
+  // Found by running over 2 GB at 88200 bytes a second, thrown away: the
+  // timeline run out a few blocks short of its end, and a device that has
+  // played more than the timeline holds since it opened (the eighth hour of
+  // plays of an hour each).
+  std::string hours = start;
+  for (int hour = 0; hour < 8; ++hour) hours += "play long 0 loops 991\nadvance 3600100\n";
+  const std::string stereo44 = "6:45:47 at 88200 bytes a second";
+  const struct {
+    std::string script;
+    std::string err;
+  } runs[] = {
+      {start + "play beep 0 loops forever\nadvance 24348000\n",
+       "s.txt:6: the mixer's timeline has run out (it holds 2147483647 bytes: " + stereo44 + "): what it plays would stop here\n"},
+      {hours, "s.txt:19: the device has played over 2147483647 bytes since it was opened (" + stereo44 +
+                  "), more than the mixer can place plays against; activate off and on to go on\n"},
+  };
+  for (const auto& run : runs) {
+    Put("s.txt", run.script);
+    const Result r = Run("render --rate 44 --stereo s.txt /dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "wavemix: " + run.err);
+  }
 
   Put("s.txt", start + "play beep 0\nadvance 100\n");
   const Result full = Run("render s.txt /dev/full");
