@@ -80,8 +80,9 @@ Errors go to standard error as "wavemix: FILE: text" (the script's line for
 render: "wavemix: SCRIPT:LINE: text"). Exit status: 0 done, 1 a mixer error
 or a render the mixer or a WAVE file cannot hold as written (a loop count
 the play cannot carry, a play that would end past the mixer's timeline of
-2147483647 bytes, a timeline that runs out, an output over 4294967258 bytes
-of sound), 2 bad usage or script.
+2147483647 bytes, a timeline that runs out, a device that has played more
+than that since it opened, an output over 4294967258 bytes of sound), 2 bad
+usage or script.
 )";
 
 struct UsageError : std::runtime_error {
