@@ -163,7 +163,7 @@ TEST_F(WavemixTool, RenderRefusesWhatItCannotHold) {
     EXPECT_FALSE(fs::exists(dir_ / "out.wav")) << c.script;
   }
   // Found by running over 2 GB at 88200 bytes a second, thrown away: the
-  // timeline run out a few blocks short of its end, and a device that has
+  // timeline that runs out a few blocks short of its end, and a device that has
   // played more than the timeline holds since it opened (the eighth hour of
   // plays of an hour each).
   std::string hours = start;
