@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,10 @@ convert  loads IN.wav as a file and writes its converted samples, exactly as
 session  prints the session's settings, one key=value a line.
 render   runs SCRIPT against the virtual device in virtual time, starting at
          0 ms, and writes what the device played as a WAV in the session's
-         output format. While the device is open, time in which it had
-         nothing to play is written as silence.
+         output format, to OUT.wav as it plays (a file, not a pipe: the
+         sizes go into its header at the end). While the device is open,
+         time in which it had nothing to play is written as silence. A
+         render that fails leaves no OUT.wav.
 play     plays the files on the real sound device, all starting together,
          each on its own channel (mixed), or all on channel N one after
          another, and returns when they have ended.
@@ -70,12 +73,17 @@ Script lines (blank lines and lines starting with # are skipped):
                       drop the queue; without noremix what was already
                       mixed of it is mixed again
   play NAME CH [replace] [anychannel] [fromnow] [hold] [loops N|forever]
-                      queue a play of NAME on channel CH
+                      queue a play of NAME on channel CH, played N + 1
+                      times (N up to 65534) or endlessly
   advance MS          let MS milliseconds of virtual time pass
 
 Errors go to standard error as "wavemix: FILE: text" (the script's line for
-render: "wavemix: SCRIPT:LINE: text"). Exit status: 0 done, 1 a mixer error,
-2 bad usage or script.
+render: "wavemix: SCRIPT:LINE: text"). Exit status: 0 done, 1 a mixer error
+or a render the mixer or a WAVE file cannot hold as written (a loop count
+the play cannot carry, a play that would end past the mixer's timeline of
+2147483647 bytes, a timeline that runs out, a device that has played more
+than that since it opened, an output over 4294967258 bytes of sound), 2 bad
+usage or script.
 )";
 
 struct UsageError : std::runtime_error {
@@ -216,6 +224,69 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A script the mixer or a WAVE file cannot render as written (exit 1).
+struct LimitError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `bytes` of output at `rate` bytes a second, as h:mm:ss and the rate.
+std::string Duration(std::uint64_t bytes, std::uint32_t rate) {
+  const std::uint64_t seconds = bytes / std::max<std::uint32_t>(rate, 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%llu:%02u:%02u at %u bytes a second", static_cast<unsigned long long>(seconds / 3600),
+                unsigned(seconds / 60 % 60), unsigned(seconds % 60), unsigned(rate));
+  return text;
+}
+
+// How long the mixer's timeline is: its positions are 32-bit.
+std::string TimelineSize(std::uint32_t rate) {
+  return "it holds " + std::to_string(mixer::kNeverPosition) + " bytes: " + Duration(mixer::kNeverPosition, rate);
+}
+
+// Takes what the virtual device plays straight into the render's file, and
+// stops the virtual clock (the host's stop check) once the render cannot go
+// on as written: the file is full or cannot be written, or the session's
+// timeline has run out.
+class RenderSink final : public platform::headless::RecordingSink {
+ public:
+  RenderSink(Platform& platform, const mixer::MixSession* session, platform::WavFileWriter& out)
+      : platform_(platform), session_(session), out_(out) {
+    platform_.device->SetRecordingSink(this);
+    platform_.virtualHost->SetStopCheck([this] { return full_ || Failed() || TimelineEnded(); });
+  }
+  ~RenderSink() {
+    platform_.device->SetRecordingSink(nullptr);
+    platform_.virtualHost->SetStopCheck(nullptr);
+  }
+  RenderSink(const RenderSink&) = delete;
+  RenderSink& operator=(const RenderSink&) = delete;
+
+  void Played(const std::uint8_t* bytes, std::size_t count) override {
+    if (Fits(count)) out_.Append(bytes, count);
+  }
+  void Silence(std::uint8_t value, std::uint64_t count) override {
+    if (Fits(count)) out_.AppendFill(value, count);
+  }
+
+  bool Full() const { return full_; }
+  bool Failed() const { return out_.Failed(); }
+  std::uint64_t DataBytes() const { return out_.DataBytes(); }
+  // Mixed up to the timeline's last position: what still plays would stop
+  // there, and what is queued would never sound.
+  bool TimelineEnded() const { return session_->mixPosition == mixer::kNeverPosition; }
+
+ private:
+  bool Fits(std::uint64_t count) {
+    if (!full_ && count > platform::kWavMaxDataBytes - out_.DataBytes()) full_ = true;
+    return !full_;
+  }
+
+  Platform& platform_;
+  const mixer::MixSession* session_;
+  platform::WavFileWriter& out_;
+  bool full_ = false;
+};
+
 std::int32_t ChannelArg(const std::string& word) {
   std::size_t used = 0;
   int value = 0;
@@ -231,8 +302,8 @@ std::int32_t ChannelArg(const std::string& word) {
 // Runs the lines of a render script against one session.
 class ScriptPlayer {
  public:
-  ScriptPlayer(Platform& platform, mixer::MixSession* session, std::filesystem::path folder)
-      : platform_(platform), session_(session), folder_(std::move(folder)) {}
+  ScriptPlayer(Platform& platform, mixer::MixSession* session, std::filesystem::path folder, const RenderSink& sink)
+      : platform_(platform), session_(session), folder_(std::move(folder)), sink_(sink) {}
   ~ScriptPlayer() {
     for (auto& [name, wave] : waves_) {
       try {
@@ -248,6 +319,18 @@ class ScriptPlayer {
     if (command == std::end(kCommands)) throw ScriptError("unknown command: " + w[0]);
     Need(w, command->leastWords);
     (this->*command->run)(w);
+    if (sink_.Full())
+      throw LimitError("the output would pass " + std::to_string(platform::kWavMaxDataBytes) +
+                       " bytes of sound, the most a WAVE file holds (" +
+                       Duration(platform::kWavMaxDataBytes, session_->format.avgBytesPerSec) + ")");
+    if (sink_.TimelineEnded()) throw TimelineRunOut();
+    // The timeline was set while the device's own count (since it opened)
+    // was further from it than a position reaches: the offset between
+    // them is cut short, and plays would end at the wrong places.
+    if (session_->positionOffset == mixer::kNeverPosition)
+      throw LimitError("the device has played over " + std::to_string(mixer::kNeverPosition) +
+                       " bytes since it was opened (" + Duration(mixer::kNeverPosition, session_->format.avgBytesPerSec) +
+                       "), more than the mixer can place plays against; activate off and on to go on");
   }
 
  private:
@@ -322,19 +405,88 @@ class ScriptPlayer {
       } else if (w[i] == "hold") {
         params.flags |= mixer::PLAY_HOLD;
       } else if (w[i] == "loops" && i + 1 < w.size()) {
-        const std::string count = w[++i];
-        params.loops = count == "forever" ? mixer::kLoopForever : std::uint16_t(ChannelArg(count));
+        params.loops = LoopsArg(w[++i]);
       } else {
         throw ScriptError("unknown word: " + w[i]);
       }
     }
     mixer::WaveMixPlay(&params);
+    if (!(params.flags & mixer::PLAY_HOLD)) CheckPlacedEnds();
+  }
+
+  // A count of repetitions the play parameters can carry: 0xFFFF is the
+  // mixer's "endless", so a count stops one below it.
+  static std::uint16_t LoopsArg(const std::string& word) {
+    if (word == "forever") return mixer::kLoopForever;
+    std::size_t used = 0;
+    long long count = -1;
+    try {
+      count = std::stoll(word, &used);
+    } catch (const std::out_of_range&) {
+      used = word.size();
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != word.size() || word.empty()) throw ScriptError("not a number: " + word);
+    if (count < 0 || count >= mixer::kLoopForever)
+      throw LimitError("loops " + word + ": the mixer repeats a play 0 to " + std::to_string(mixer::kLoopForever - 1) +
+                       " times, or forever");
+    return std::uint16_t(count);
+  }
+
+  // The mixer ends a play whose last pass would reach past its timeline's
+  // last position at that position instead: the render would not hold the
+  // passes asked for.
+  void CheckPlacedEnds() const {
+    for (const mixer::MixPlayRequest* r : session_->channel) {
+      if (r == mixer::ClosedChannel()) continue;
+      for (; r; r = r->next) {
+        if (r->params.loops == mixer::kLoopForever || r->start == mixer::kNeverPosition) continue;
+        const std::int64_t end = (std::int64_t{r->params.loops} + 1) * r->length + r->start - 1;
+        if (end <= mixer::kNeverPosition) continue;
+        throw LimitError("loops " + std::to_string(r->params.loops) + " of " + NameOf(r->wave) +
+                         " would end past the end of the mixer's timeline (" +
+                         TimelineSize(session_->format.avgBytesPerSec) + ")");
+      }
+    }
   }
 
   void Advance(const std::vector<std::string>& w) {
     const std::int32_t ms = ChannelArg(w[1]);
     if (ms < 0) throw ScriptError("advance takes a count of milliseconds");
+    if (RunsTimelineOut(std::uint64_t(ms))) throw TimelineRunOut();
+    // The sink stops the clock early when the render cannot go on.
     platform_.virtualHost->AdvanceMs(std::uint64_t(ms));
+  }
+
+  LimitError TimelineRunOut() const {
+    return LimitError("the mixer's timeline has run out (" + TimelineSize(session_->format.avgBytesPerSec) +
+                      "): what it plays would stop here");
+  }
+
+  // True when the timeline surely runs out within `ms`, so that the clock
+  // need not be run (and the file written) to find out: a play that never
+  // ends keeps the running device fed, so it plays `ms` worth of bytes, and
+  // what it has heard is at most the blocks mixed ahead behind the mixer.
+  // Not when the file might fill first: that is left to the run.
+  bool RunsTimelineOut(std::uint64_t ms) const {
+    if (!platform_.device->IsOpen() || platform_.device->Paused()) return false;
+    bool endless = false;
+    for (const mixer::MixPlayRequest* r : session_->channel) {
+      if (r == mixer::ClosedChannel()) continue;
+      for (; r; r = r->next) endless = endless || (r->end == mixer::kNeverPosition && r->start < mixer::kNeverPosition);
+    }
+    if (!endless) return false;
+    const std::uint64_t played = ms * session_->format.avgBytesPerSec / 1000;
+    const std::uint64_t ahead = std::uint64_t(session_->blockCount) * std::uint64_t(session_->blockLength);
+    const std::uint64_t left = std::uint64_t(mixer::kNeverPosition - session_->mixPosition);
+    return played >= left + 2 * ahead && sink_.DataBytes() + left + 2 * ahead < platform::kWavMaxDataBytes;
+  }
+
+  std::string NameOf(const mixer::MixWave* wave) const {
+    for (const auto& [name, w] : waves_)
+      if (w == wave) return name;
+    return "a released wave";
   }
 
   mixer::MixWave* Wave(const std::string& name) {
@@ -346,6 +498,7 @@ class ScriptPlayer {
   Platform& platform_;
   mixer::MixSession* session_;
   std::filesystem::path folder_;
+  const RenderSink& sink_;
   std::map<std::string, mixer::MixWave*> waves_;
 };
 
@@ -363,21 +516,28 @@ int Render(const Options& options) {
   Platform platform(false);
   platform.device->SetRecordGaps(true);
   mixer::MixSession* session = CreateSession(options);
+  // The file is written as the device plays, and removed again when the
+  // render fails.
+  platform::WavFileWriter out(options.rest[1], session->format);
   {
-    ScriptPlayer player(platform, session, std::filesystem::path(options.rest[0]).parent_path());
-    for (platform::ScriptLines lines(script); lines.Next();) {
+    RenderSink sink(platform, session, out);
+    ScriptPlayer player(platform, session, std::filesystem::path(options.rest[0]).parent_path(), sink);
+    for (platform::ScriptLines lines(script); lines.Next() && !sink.Failed();) {
       try {
         player.Run(lines.Words());
       } catch (const ScriptError& e) {
         std::cerr << "wavemix: " << options.rest[0] << ":" << lines.Number() << ": " << e.what() << "\n";
         return 2;
+      } catch (const LimitError& e) {
+        std::cerr << "wavemix: " << options.rest[0] << ":" << lines.Number() << ": " << e.what() << "\n";
+        return 1;
       } catch (const mixer::EWaveMixError& e) {
         std::cerr << "wavemix: " << options.rest[0] << ":" << lines.Number() << ": " << e.what() << "\n";
         return 1;
       }
     }
   }
-  platform::WriteWavFile(options.rest[1], session->format, platform.device->Recording());
+  out.Finish();
   return 0;
 }
 

@@ -39,6 +39,7 @@ struct VirtualWaveOut::Impl {
   std::vector<std::uint8_t> recording;
   bool recordGaps = false;
   bool recordOn = true;
+  RecordingSink* sink = nullptr;
   // The bytes written and not yet played, copied at Write as a device
   // takes them: a caller that changes a queued block before a reset (the
   // mixer's remix does) does not change what was already heard.
@@ -80,7 +81,11 @@ struct VirtualWaveOut::Impl {
     if (position <= recorded) return;
     if (recordOn) {
       const auto from = pending.begin() + std::ptrdiff_t(recorded - pendingBase);
-      recording.insert(recording.end(), from, from + std::ptrdiff_t(position - recorded));
+      if (sink) {
+        sink->Played(&*from, std::size_t(position - recorded));
+      } else {
+        recording.insert(recording.end(), from, from + std::ptrdiff_t(position - recorded));
+      }
     }
     timelineBytes += position - recorded;
     recorded = position;
@@ -104,7 +109,11 @@ struct VirtualWaveOut::Impl {
     reached -= reached % align;
     if (reached <= timelineBytes) return;
     const std::uint8_t silence = format.bitsPerSample == 8 ? 0x80 : 0x00;
-    if (recordOn) recording.insert(recording.end(), reached - timelineBytes, silence);
+    if (recordOn && sink) {
+      sink->Silence(silence, reached - timelineBytes);
+    } else if (recordOn) {
+      recording.insert(recording.end(), reached - timelineBytes, silence);
+    }
     timelineBytes = reached;
   }
 
@@ -342,6 +351,7 @@ void VirtualWaveOut::RunDue(std::uint64_t nowMicros) { impl_->Sync(nowMicros); }
 const std::vector<std::uint8_t>& VirtualWaveOut::Recording() const { return impl_->recording; }
 void VirtualWaveOut::ClearRecording() { impl_->recording.clear(); }
 void VirtualWaveOut::SetRecording(bool record) { impl_->recordOn = record; }
+void VirtualWaveOut::SetRecordingSink(RecordingSink* sink) { impl_->sink = sink; }
 void VirtualWaveOut::SetRecordGaps(bool record) { impl_->recordGaps = record; }
 VirtualWaveOutFaults& VirtualWaveOut::Faults() { return impl_->faults; }
 

@@ -42,6 +42,18 @@ struct VirtualWaveOutFaults {
   MmResult writeResult = mm::kError;
 };
 
+// Takes what the device plays, in order, as it is played (in place of its
+// recording, so that the device keeps nothing however long it plays).
+class RecordingSink {
+ public:
+  virtual void Played(const std::uint8_t* bytes, std::size_t count) = 0;
+  // `count` bytes of `value`: the silence of a gap.
+  virtual void Silence(std::uint8_t value, std::uint64_t count) = 0;
+
+ protected:
+  ~RecordingSink() = default;
+};
+
 class VirtualWaveOut final : public WaveOut, public TimedSource {
  public:
   explicit VirtualWaveOut(HeadlessHost& host, VirtualWaveOutConfig config = {});
@@ -76,6 +88,9 @@ class VirtualWaveOut final : public WaveOut, public TimedSource {
   void ClearRecording();
   // Recording is on by default; off, nothing is kept (and nothing allocated).
   void SetRecording(bool record);
+  // With a sink, what is played goes to it instead of to Recording() (while
+  // recording is on); nullptr gives it back to Recording().
+  void SetRecordingSink(RecordingSink* sink);
   // With gaps recorded, the time the open, running device spent with
   // nothing to play is recorded as silence (0x80 for 8-bit, 0 for 16-bit).
   void SetRecordGaps(bool record);

@@ -44,13 +44,19 @@ class WavemixTool : public ::testing::Test {
   }
 
   // Runs wavemix with WAVEMIX.INI from this test's folder.
-  Result Run(const std::string& args, const std::string& env = "") {
+  // `shell`, when given, runs first in the same shell (a limit, say).
+  Result Run(const std::string& args, const std::string& env = "", const std::string& shell = "") {
     const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-    const std::string command = "cd '" + dir_.string() + "' && WAVEMIX_INI='" + (dir_ / "WAVEMIX.INI").string() + "' " + env +
+    const std::string command = "cd '" + dir_.string() + "' && " + shell + "WAVEMIX_INI='" + (dir_ / "WAVEMIX.INI").string() + "' " + env +
                                 " '" WAVEMIX_PATH "' " + args + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     const Bytes o = Get("stdout"), e = Get("stderr");
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+  }
+
+  static std::uint32_t Le32(const Bytes& b, std::size_t at) {
+    return std::uint32_t(b.at(at)) | std::uint32_t(b.at(at + 1)) << 8 | std::uint32_t(b.at(at + 2)) << 16 |
+           std::uint32_t(b.at(at + 3)) << 24;
   }
 
   fs::path dir_;
@@ -126,6 +132,16 @@ TEST_F(WavemixTool, RenderWritesWhatTheDevicePlayed) {
   const Bytes data(wav.begin() + 44, wav.end());
   for (std::size_t i = 0; i < data.size(); ++i)
     ASSERT_EQ(data[i], i >= 1102 && i < 1102 + 499 ? 0xB0 : 0x90) << i;
+  // The sizes, written once the render has ended; an odd length is padded.
+  EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(Le32(wav, 40), data.size());
+  Put("cut.txt", "load beep beep.wav\nactivate on\nopen 0\nplay beep 0\nadvance 9\nactivate off\n");
+  ASSERT_EQ(Run("render cut.txt cut.wav").status, 0);
+  const Bytes cut = Get("cut.wav");
+  ASSERT_EQ(cut.size(), 44u + 100);
+  EXPECT_EQ(Le32(cut, 4), 36u + 100);
+  EXPECT_EQ(Le32(cut, 40), 99u);
+  EXPECT_EQ(cut.back(), 0);
 
   Put("bad.txt", "activate on\nopen 0\nplay nothing 0\n");
   const Result bad = Run("render bad.txt out.wav");
@@ -135,6 +151,87 @@ TEST_F(WavemixTool, RenderWritesWhatTheDevicePlayed) {
   const Result closed = Run("render closed.txt out.wav");
   EXPECT_EQ(closed.status, 1);
   EXPECT_NE(closed.err.find("closed.txt:4: The specified channel was not open"), std::string::npos) << closed.err;
+}
+
+// What the mixer or a WAVE file cannot hold is refused on its line with exit
+// 1, at once, and no output is left.
+TEST_F(WavemixTool, RenderRefusesWhatItCannotHold) {
+  Put("beep.wav", Wav({}, Bytes(500, 0xA0)));
+  Put("long.wav", Wav({}, Bytes(40000, 0xA0)));
+  const std::string start = "load beep beep.wav\nload long long.wav\nactivate on\nopen all\n";
+  const std::string loopsRange = ": the mixer repeats a play 0 to 65534 times, or forever\n";
+  const std::string timeline = "it holds 2147483647 bytes: 54:06:23 at 11025 bytes a second";
+  struct Case {
+    const char* options;
+    const char* script;  // after `start`
+    std::string err;
+  } cases[] = {
+      {"", "play beep 0 loops 70000\n", "s.txt:5: loops 70000" + loopsRange},
+      {"", "play beep 0 loops -1\n", "s.txt:5: loops -1" + loopsRange},
+      {"", "play beep 0 loops 65535\n", "s.txt:5: loops 65535" + loopsRange},
+      // 60001 passes of 40000 bytes; the held play is placed by the next.
+      {"", "play long 1 hold loops 60000\nadvance 5\nplay beep 0\n",
+       "s.txt:7: loops 60000 of long would end past the end of the mixer's timeline (" + timeline + ")\n"},
+      {"", "play beep 0 loops forever\nadvance 2147483647\n",
+       "s.txt:6: the mixer's timeline has run out (" + timeline + "): what it plays would stop here\n"},
+      // The silence up to the second play is over 23 GB.
+      {"", "play beep 0\nadvance 2147483647\nplay beep 0\n",
+       "s.txt:7: the output would pass 4294967258 bytes of sound, the most a WAVE file holds "
+       "(108:12:46 at 11025 bytes a second)\n"},
+  };
+  for (const Case& c : cases) {
+    Put("s.txt", start + c.script);
+    Put("out.wav", "an older render");
+    const Result r = Run(std::string("render ") + c.options + " s.txt out.wav");
+    EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_EQ(r.err, "wavemix: " + c.err) << c.script;
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav")) << c.script;
+  }
+  // Found by running over 2 GB at 88200 bytes a second, thrown away: the
+  // timeline that runs out a few blocks short of its end, and a device that has
+  // played more than the timeline holds since it opened (the eighth hour of
+  // plays of an hour each).
+  std::string hours = start;
+  for (int hour = 0; hour < 8; ++hour) hours += "play long 0 loops 991\nadvance 3600100\n";
+  const std::string stereo44 = "6:45:47 at 88200 bytes a second";
+  const struct {
+    std::string script;
+    std::string err;
+  } runs[] = {
+      {start + "play beep 0 loops forever\nadvance 24348000\n",
+       "s.txt:6: the mixer's timeline has run out (it holds 2147483647 bytes: " + stereo44 + "): what it plays would stop here\n"},
+      {hours, "s.txt:19: the device has played over 2147483647 bytes since it was opened (" + stereo44 +
+                  "), more than the mixer can place plays against; activate off and on to go on\n"},
+  };
+  for (const auto& run : runs) {
+    Put("s.txt", run.script);
+    const Result r = Run("render --rate 44 --stereo s.txt /dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "wavemix: " + run.err);
+  }
+
+  Put("s.txt", start + "play beep 0\nadvance 100\n");
+  const Result full = Run("render s.txt /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "wavemix: cannot write /dev/full: No space left on device\n");
+  Put("s.txt", start + "play beep 0 loops 65534\nplay beep 1 loops abc\n");
+  EXPECT_EQ(Run("render s.txt out.wav").err, "wavemix: s.txt:6: not a number: abc\n");
+}
+
+// The render is written as it plays: an hour of 44 kHz stereo (318 MB) in
+// an address space of 100 MB.
+TEST_F(WavemixTool, RenderStreamsALongRender) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space";
+#endif
+#endif
+  Put("beep.wav", Wav({}, Bytes(500, 0xA0)));
+  Put("hour.txt", "load beep beep.wav\nactivate on\nopen all\nplay beep 0 loops forever\nadvance 3600000\n");
+  const Result limited = Run("render --rate 44 --stereo hour.txt /dev/null", "", "ulimit -v 100000 && ");
+  EXPECT_EQ(limited.status, 0) << limited.err;
 }
 
 TEST_F(WavemixTool, PlayReturnsWhenTheFilesHaveEnded) {
