@@ -390,8 +390,11 @@ void KestoWaveMixCloseDevice(void) {
 }
 
 void KestoWaveMixBlockDone(KestoWaveBlock* block) {
-  const std::lock_guard lock(programDeviceMutex);
-  if (programDevice && block) programDevice->Done(reinterpret_cast<platform::WaveHeader*>(block));
+  try {
+    const std::lock_guard lock(programDeviceMutex);
+    if (programDevice && block) programDevice->Done(reinterpret_cast<platform::WaveHeader*>(block));
+  } catch (...) {  // no memory for the notice: the block stays queued, as a lost report would
+  }
 }
 
 int KestoWaveMixPump(int waitMs) {

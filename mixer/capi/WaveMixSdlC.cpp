@@ -27,6 +27,12 @@ KestoWaveMixResult KestoWaveMixOpenSdlDevice(const char* configFolder) {
   });
 }
 
-uint32_t KestoWaveMixSdlEventType(void) { return mixer::capi::DeviceOpen() ? mixer::WaveMixSdlEventType() : 0; }
+uint32_t KestoWaveMixSdlEventType(void) {
+  try {
+    return mixer::capi::DeviceOpen() ? mixer::WaveMixSdlEventType() : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 }  // extern "C"
