@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 
-static bool onceEnded = false;
-static void OnEnd(int channel, mixer::MixWave*) { onceEnded |= channel == 0; }
+static void OnEnd(int channel, mixer::MixWave*, void* onceEnded) {
+  if (channel == 0) *static_cast<bool*>(onceEnded) = true;
+}
 
 int main(int argc, char** argv) {
   if (argc != 3) return std::fputs("usage: play_two ONCE.wav LOOP.wav\n", stderr), 2;
   int status = 0;
+  bool onceEnded = false;
   try {
     mixer::WaveMixOpenSdlDevice();
     mixer::MixSession* session = mixer::WaveMixInit();
@@ -21,9 +23,11 @@ int main(int argc, char** argv) {
     mixer::WaveMixActivate(session, 1);
 
     // The held play waits for the next, so both start together.
-    mixer::MixPlayParams play{24, session, 1, loop, 0, mixer::PLAY_HOLD, mixer::kLoopForever};
+    mixer::MixPlayParams play{.session = session, .channel = 1, .wave = loop, .flags = mixer::PLAY_HOLD,
+                              .loops = mixer::kLoopForever};
     mixer::WaveMixPlay(&play);
-    play = {24, session, 0, once, mixer::WaveMixSdlNotifyWindow(OnEnd), 0, 0};
+    play = {.session = session, .channel = 0, .wave = once,
+            .notifyWindow = mixer::WaveMixSdlNotifyWindow(OnEnd, &onceEnded)};
     mixer::WaveMixPlay(&play);
 
     // The mixer refills the device only when the loop pumps.

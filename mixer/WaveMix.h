@@ -136,14 +136,17 @@ inline const char* MakeIntResource(std::uint16_t id) {
   return reinterpret_cast<const char*>(std::uintptr_t{id});
 }
 
+// Filled by position ({24, session, channel, wave, 0, 0, 0}) or by name,
+// the size already set and every field not named 0:
+//   mixer::MixPlayParams{.session = s, .channel = 1, .wave = w, .loops = mixer::kLoopForever}
 struct MixPlayParams {
-  std::uint16_t size;  // 24; not checked
-  MixSession* session;
-  std::int32_t channel;  // with PLAY_ANYCHANNEL, WaveMixPlay writes its choice here
-  MixWave* wave;
-  platform::WindowHandle notifyWindow;  // gets mm::kWomDone when the play ends; 0: none
-  std::uint32_t flags;  // PLAY_*; only the low byte counts
-  std::uint16_t loops;  // repetitions after the first pass; kLoopForever: endless
+  std::uint16_t size = 24;  // not checked
+  MixSession* session = nullptr;
+  std::int32_t channel = 0;  // with PLAY_ANYCHANNEL, WaveMixPlay writes its choice here
+  MixWave* wave = nullptr;
+  platform::WindowHandle notifyWindow = 0;  // gets mm::kWomDone when the play ends; 0: none
+  std::uint32_t flags = 0;  // PLAY_*; only the low byte counts
+  std::uint16_t loops = 0;  // repetitions after the first pass; kLoopForever: endless
 };
 
 constexpr std::uint16_t kLoopForever = 0xFFFF;

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "mixer/Session.h"
 #include "platform/sdl/SdlMixerHost.h"
@@ -15,7 +17,7 @@ namespace {
 constexpr char kNotifyClass[] = "WaveMixSdlEnd";
 
 std::unique_ptr<platform::sdl::SdlMixerHost> device;
-std::map<platform::WindowHandle, WaveMixEndHandler> endHandlers;
+std::map<platform::WindowHandle, std::function<void(int, MixWave*)>> endHandlers;
 std::uint32_t eventType = 0;
 
 void NotifyWindowProc(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -68,12 +70,28 @@ std::uint32_t WaveMixSdlEventType() {
   return eventType;
 }
 
-platform::WindowHandle WaveMixSdlNotifyWindow(WaveMixEndHandler onEnd) {
+namespace {
+
+platform::WindowHandle NotifyWindow(std::function<void(int, MixWave*)> onEnd) {
   if (!device) return 0;
   device->RegisterWindowClass(kNotifyClass, NotifyWindowProc, nullptr);
   const platform::WindowHandle window = device->CreateHiddenWindow(kNotifyClass);
-  if (window) endHandlers[window] = onEnd;
+  if (window) endHandlers[window] = std::move(onEnd);
   return window;
+}
+
+}  // namespace
+
+platform::WindowHandle WaveMixSdlNotifyWindow(WaveMixEndHandler onEnd) {
+  return NotifyWindow([onEnd](int channel, MixWave* wave) {
+    if (onEnd) onEnd(channel, wave);
+  });
+}
+
+platform::WindowHandle WaveMixSdlNotifyWindow(WaveMixEndHandlerWithData onEnd, void* user) {
+  return NotifyWindow([onEnd, user](int channel, MixWave* wave) {
+    if (onEnd) onEnd(channel, wave, user);
+  });
 }
 
 }  // namespace mixer

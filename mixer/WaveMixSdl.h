@@ -51,5 +51,9 @@ std::uint32_t WaveMixSdlEventType();
 // window lasts until WaveMixCloseSdlDevice.
 using WaveMixEndHandler = void (*)(int channel, MixWave* wave);
 platform::WindowHandle WaveMixSdlNotifyWindow(WaveMixEndHandler onEnd);
+// The same with the caller's data: WaveMixPump calls onEnd(channel, wave,
+// user).
+using WaveMixEndHandlerWithData = void (*)(int channel, MixWave* wave, void* user);
+platform::WindowHandle WaveMixSdlNotifyWindow(WaveMixEndHandlerWithData onEnd, void* user);
 
 }  // namespace mixer

@@ -1,6 +1,7 @@
 // The SDL device of the mixer's package, on SDL's dummy driver: the calls
 // without a device, and the end of a play delivered through SDL's event
-// queue to a program that runs its own SDL loop.
+// queue to a program that runs its own SDL loop, or to handlers with and
+// without the caller's data.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -90,6 +91,34 @@ TEST_F(SdlDevice, ThePlaysEndReachesAnSdlEventLoop) {
   mixer::WaveMixEndSession(session);
   mixer::WaveMixCloseSdlDevice();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(SdlDevice, EndHandlersRunWithAndWithoutTheCallersData) {
+  mixer::WaveMixOpenSdlDevice();
+  mixer::MixSession* session = mixer::WaveMixInit();
+  const mixer_test::Bytes image = mixer_test::Wav({}, mixer_test::Bytes(1500, 0xA0));
+  mixer::MMIOINFO memory = mixer::MemoryImage(image.data(), image.size());
+  mixer::MixWave* wave = mixer::WaveMixLoadWave(session, &memory, nullptr, mixer::LOAD_MEMORY);
+  mixer::WaveMixOpenChannels(session, 0, mixer::CHANNELS_ALL);
+  mixer::WaveMixActivate(session, 1);
+  std::vector<Ended> withData;
+  const auto onEndWithData = [](int channel, mixer::MixWave* w, void* user) {
+    static_cast<std::vector<Ended>*>(user)->push_back({channel, w});
+  };
+  mixer::MixPlayParams play{.session = session, .channel = 2, .wave = wave,
+                            .notifyWindow = mixer::WaveMixSdlNotifyWindow(onEndWithData, &withData)};
+  EXPECT_EQ(play.size, 24);
+  mixer::WaveMixPlay(&play);
+  play = {.session = session, .channel = 6, .wave = wave, .notifyWindow = mixer::WaveMixSdlNotifyWindow(OnEnd)};
+  mixer::WaveMixPlay(&play);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((ended.empty() || withData.empty()) && std::chrono::steady_clock::now() < deadline) mixer::WaveMixPump(20);
+  ASSERT_EQ(withData.size(), 1u);
+  EXPECT_EQ(withData[0].channel, 2);
+  EXPECT_EQ(withData[0].wave, wave);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].channel, 6);
 }
 
 }  // namespace
