@@ -27,8 +27,9 @@ kesto_wine_suite(mixer_tests
   ${tests}/mixer/ProfileTest.cpp ${tests}/mixer/VirtualWaveOutTest.cpp ${tests}/mixer/SessionTest.cpp
   ${tests}/mixer/LoadTest.cpp ${tests}/mixer/ChannelsTest.cpp ${tests}/mixer/WaveHandleTest.cpp ${tests}/mixer/OutputTest.cpp
   ${tests}/mixer/ComponentTest.cpp ${tests}/support/CountingNew.cpp)
-kesto_wine_suite(headless_tests ${tests}/headless/HeadlessHostTest.cpp ${tests}/headless/JsonTest.cpp)
-kesto_wine_suite(win32_tests ${tests}/win32/Win32Test.cpp)
+kesto_wine_suite(headless_tests ${tests}/headless/HeadlessHostTest.cpp ${tests}/headless/HeadlessHostContractTest.cpp
+  ${tests}/headless/JsonTest.cpp)
+kesto_wine_suite(win32_tests ${tests}/win32/Win32Test.cpp ${tests}/win32/Win32HostContractTest.cpp)
 target_compile_definitions(win32_tests PRIVATE KESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KESTO_VERSION="${PROJECT_VERSION}")
 # It reads the programs' icon and version information.
 target_link_libraries(win32_tests PRIVATE version)
