@@ -32,9 +32,15 @@ struct HeadlessMaker {
   void CloseBox(Host& host) { host.Main().Close(); }
   std::string Caption(Host& host) { return Headless(host).Caption(); }
   std::pair<int, int> ClientSize(Host& host) { return {Headless(host).ClientWidth(), Headless(host).ClientHeight()}; }
+  // A headless box is answered with its default as it opens.
+  int OpenBoxes(Host&) { return 0; }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Headless, HostContract, HeadlessMaker);
 
 }  // namespace
+
+// No window is painted and no box waits here.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowedHostContract);
+
 }  // namespace host_contract

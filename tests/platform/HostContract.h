@@ -18,11 +18,11 @@
 //   void CloseBox(Host&);                           (client pixels, scale 1)
 //   std::string Caption(Host&);
 //   std::pair<int, int> ClientSize(Host&);
+//   int OpenBoxes(Host&);                message boxes open (waiting for the player)
 // and, for WindowedHostContract:
 //   bool Shown(Host&);                   the main window is on screen
 //   Color Pixel(Host&, int x, int y);    what its client area shows there
 //   Color FormColour();                  the window's own colour beyond the picture
-//   int OpenBoxes(Host&);                message boxes open
 //   void ConfirmBox(Host&);              the player's Enter on the open box
 //
 // Input a test gives from a handler has arrived by the loop's next turn (the
@@ -384,6 +384,7 @@ TYPED_TEST_P(HostContract, StopRequestAnswersBoxesAndEndsTheLoopWithoutTheQuery)
   EXPECT_GE(ticks, 6);
   EXPECT_EQ(queries, 0);
   EXPECT_FALSE(host.Main().Closed());
+  EXPECT_EQ(this->maker.OpenBoxes(host), 0);
   EXPECT_EQ(host.ShowMessageBox("次の箱", "text", BoxIcon::None, {"OK", "保存せずに終了"}), 0);
   EXPECT_EQ(host.ShowMessageBox("次の箱", "text", BoxIcon::None), 0);
 }
