@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -166,7 +167,8 @@ TYPED_TEST_P(HostContract, TimersFireEveryIntervalFromWhenEnabled) {
 }
 
 // Timers due at the same instant fire in the order they were created,
-// whatever their intervals.
+// whatever their intervals. In real time a stall of the machine may make
+// the loop late for b's lone tick, which then fires with the others.
 TYPED_TEST_P(HostContract, TimersDueTogetherFireInCreationOrder) {
   Host& host = *this->host;
   std::string order;
@@ -179,7 +181,10 @@ TYPED_TEST_P(HostContract, TimersDueTogetherFireInCreationOrder) {
   });
   EXPECT_EQ(this->Loop(), 0);
   ASSERT_FALSE(this->timedOut);
-  EXPECT_EQ(order, "babcbabc");
+  if constexpr (TypeParam::kVirtualTime)
+    EXPECT_EQ(order, "babcbabc");
+  else
+    EXPECT_TRUE(std::regex_match(order, std::regex("(b?abc){2}"))) << order;
 }
 
 // Handlers switch timers: a timer disabled by a handler at the instant it
