@@ -256,6 +256,43 @@ TYPED_TEST_P(HostContract, MessagesPostedFromAnotherThreadReachTheProcedureOnThe
   }
 }
 
+// The host's one wave-out device gives a played block back as the mixer
+// expects it: marked done, and an mm::kWomDone notice with the device's
+// handle and the block, posted to the window named at the open and
+// delivered on the loop's thread.
+TYPED_TEST_P(HostContract, WaveOutBlocksComeBackAsDoneNotices) {
+  Host& host = *this->host;
+  const std::string name = UniqueClass();
+  ASSERT_TRUE(host.RegisterWindowClass(name, RecordingProc, nullptr));
+  const WindowHandle window = host.CreateHiddenWindow(name);
+  platform::WaveOut& device = host.WaveOutDevice();
+  EXPECT_EQ(&device, &host.WaveOutDevice());
+  const platform::PcmWaveFormat format{1, 1, 22050, 44100, 2, 16};
+  platform::WaveOutHandle handle = 0;
+  const platform::MmResult opened = device.Open(&handle, platform::mm::kWaveMapper, format, window);
+  if (opened == platform::mm::kBadDeviceId || opened == platform::mm::kNoDriver)
+    GTEST_SKIP() << "no wave-out device on this machine (" << opened << ")";
+  ASSERT_EQ(opened, platform::mm::kNoError);
+  std::vector<std::uint8_t> samples(2 * 22050 / 20);  // 50 ms of silence
+  platform::WaveHeader block;
+  block.data = samples.data();
+  block.bufferLength = std::uint32_t(samples.size());
+  ASSERT_EQ(device.PrepareHeader(handle, &block), platform::mm::kNoError);
+  ASSERT_EQ(device.Write(handle, &block), platform::mm::kNoError);
+
+  EXPECT_EQ(this->Loop([&] { return !received.empty(); }), 0);
+  ASSERT_FALSE(this->timedOut);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].window, window);
+  EXPECT_EQ(received[0].message, platform::mm::kWomDone);
+  EXPECT_EQ(received[0].wParam, handle);
+  EXPECT_EQ(received[0].lParam, reinterpret_cast<std::intptr_t>(&block));
+  EXPECT_EQ(received[0].thread, std::this_thread::get_id());
+  EXPECT_TRUE(block.flags & platform::mm::kHeaderDone);
+  EXPECT_EQ(device.UnprepareHeader(handle, &block), platform::mm::kNoError);
+  EXPECT_EQ(device.Close(handle), platform::mm::kNoError);
+}
+
 // A class registers once; a hidden window needs a registered class; a
 // destroyed window takes no posts and loses those still waiting, while its
 // sibling gets its own.
@@ -430,6 +467,7 @@ TYPED_TEST_P(HostContract, MidiPlayerRefusesWhatIsNoFile) {
 REGISTER_TYPED_TEST_SUITE_P(HostContract, TimersFireEveryIntervalFromWhenEnabled, TimersDueTogetherFireInCreationOrder,
                             HandlersEnableDisableAndDestroyTimers,
                             MessagesPostedFromAnotherThreadReachTheProcedureOnTheLoopThreadInOrder,
+                            WaveOutBlocksComeBackAsDoneNotices,
                             WindowClassesAndDestroyedWindows, MainWindowDeliversPressesAndKeys,
                             CloseBoxAsksTheQueryAndEndsTheLoop, StopRequestAnswersBoxesAndEndsTheLoopWithoutTheQuery,
                             FoldersEndWithTheSeparator, MidiPlayerRefusesWhatIsNoFile);
