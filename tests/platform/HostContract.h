@@ -26,15 +26,14 @@
 //   void ConfirmBox(Host&);              the player's Enter on the open box
 //
 // Input a test gives from a handler has arrived by the loop's next turn (the
-// headless host delivers it at once). Every case runs one loop, ended by the
-// case itself; a safety limit of host time stops a loop whose ending never
-// comes, and the case then fails on timedOut.
+// headless host delivers it at once). Every case runs at most one loop,
+// ended by the case itself; a safety limit of host time stops a loop whose
+// ending never comes, and the case then fails on timedOut.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -102,6 +101,7 @@ class HostContract : public ::testing::Test {
   std::uint32_t Since() { return host->Milliseconds() - start; }
 
   // Runs the loop until the main window closes, stop is set or `done` holds.
+  // `done` ends it as a stop request does, so no box may be open by then.
   int Loop(std::function<bool()> done = {}) {
     until = std::move(done);
     const int code = maker.Loop(*host);
