@@ -27,11 +27,17 @@ kesto_wine_suite(mixer_tests
   ${tests}/mixer/ProfileTest.cpp ${tests}/mixer/VirtualWaveOutTest.cpp ${tests}/mixer/SessionTest.cpp
   ${tests}/mixer/LoadTest.cpp ${tests}/mixer/ChannelsTest.cpp ${tests}/mixer/WaveHandleTest.cpp ${tests}/mixer/OutputTest.cpp
   ${tests}/mixer/ComponentTest.cpp ${tests}/support/CountingNew.cpp)
-kesto_wine_suite(headless_tests ${tests}/headless/HeadlessHostTest.cpp ${tests}/headless/JsonTest.cpp)
-kesto_wine_suite(win32_tests ${tests}/win32/Win32Test.cpp)
+kesto_wine_suite(headless_tests ${tests}/headless/HeadlessHostTest.cpp ${tests}/headless/HeadlessHostContractTest.cpp
+  ${tests}/headless/JsonTest.cpp)
+kesto_wine_suite(win32_tests ${tests}/win32/Win32Test.cpp ${tests}/win32/Win32HostContractTest.cpp)
 target_compile_definitions(win32_tests PRIVATE KESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KESTO_VERSION="${PROJECT_VERSION}")
 # It reads the programs' icon and version information.
 target_link_libraries(win32_tests PRIVATE version)
+# Its wave-out case needs a device: wine's, on ALSA's default output sent
+# nowhere, as tests/win32/wine_lib.sh makes it for the game's checks.
+file(WRITE ${PROJECT_BINARY_DIR}/wine-home/.asoundrc
+  "pcm.!default { type file; slave.pcm \"null\"; file \"/dev/null\"; format \"raw\" }\n")
+set_tests_properties(wine_win32_tests PROPERTIES ENVIRONMENT HOME=${PROJECT_BINARY_DIR}/wine-home)
 add_dependencies(win32_tests kesto wavemix)
 # The BMP decoder against the files tests/bmp/make_cases.py writes, as on Linux.
 include(${tests}/bmp/BmpCases.cmake)

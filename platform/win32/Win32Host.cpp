@@ -254,7 +254,8 @@ class Win32Host final : public Host {
     if (window) DestroyWindow(reinterpret_cast<HWND>(window));
   }
   bool Post(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    return PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
+    // No window is no window: PostMessageW would queue a thread message.
+    return window && PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
   }
   std::unique_ptr<Timer> CreateTimer(std::uint32_t intervalMs, bool enabled, std::function<void()> onTimer) override;
   MainWindow& Main() override { return *main_; }

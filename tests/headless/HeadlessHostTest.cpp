@@ -1,3 +1,6 @@
+// The headless host's own behaviour: virtual time and its sources, the
+// trace. What every host does alike is tested once over all of them
+// (tests/platform/HostContract.h, here HeadlessHostContractTest.cpp).
 #include "platform/headless/HeadlessHost.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +9,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/MidiPlayer.h"
@@ -43,7 +45,9 @@ class HeadlessHostTest : public ::testing::Test {
   platform::WindowHandle window = 0;
 };
 
-TEST_F(HeadlessHostTest, TimersFireEveryIntervalFromWhenEnabled) {
+// An advance runs what is due up to and including its instant and leaves
+// the clock there; an interval of 0 is 1 ms.
+TEST_F(HeadlessHostTest, AdvanceRunsTimersUpToAndIncludingItsInstant) {
   struct Case {
     std::uint32_t interval;
     std::uint64_t enableAtMs;
@@ -64,40 +68,6 @@ TEST_F(HeadlessHostTest, TimersFireEveryIntervalFromWhenEnabled) {
     EXPECT_EQ(events, c.fired) << "interval " << c.interval;
     EXPECT_EQ(fresh.NowMicros(), c.runToMs * 1000);
   }
-}
-
-TEST_F(HeadlessHostTest, TimersDueTogetherFireInCreationOrder) {
-  auto a = host.CreateTimer(10, true, [&] { Note(host, "a"); });
-  auto b = host.CreateTimer(5, true, [&] { Note(host, "b"); });
-  auto c = host.CreateTimer(10, true, [&] { Note(host, "c"); });
-  host.AdvanceMs(10);
-  EXPECT_EQ(events, (std::vector<std::string>{"b@5", "a@10", "b@10", "c@10"}));
-}
-
-TEST_F(HeadlessHostTest, HandlersEnableAndDisableTimers) {
-  std::unique_ptr<platform::Timer> later, restarted, steady, self;
-  auto first = host.CreateTimer(10, true, [&] {
-    Note(host, "first");
-    later->SetEnabled(false);     // due at this same instant: must not fire
-    restarted->SetEnabled(false);  // and on again: counts from now
-    restarted->SetEnabled(true);
-    steady->SetEnabled(true);  // already on: unchanged
-  });
-  later = host.CreateTimer(10, true, [&] { Note(host, "later"); });
-  restarted = host.CreateTimer(15, true, [&] { Note(host, "restarted"); });
-  steady = host.CreateTimer(15, true, [&] { Note(host, "steady"); });
-  self = host.CreateTimer(4, true, [&] {
-    Note(host, "self");
-    self.reset();  // a handler may destroy its own timer
-  });
-  host.AdvanceMs(10);
-  first->SetEnabled(false);
-  host.AdvanceMs(20);
-  EXPECT_EQ(events, (std::vector<std::string>{"self@4", "first@10", "steady@15", "restarted@25",
-                                              "steady@30"}));
-  EXPECT_FALSE(later->Enabled());
-  EXPECT_TRUE(restarted->Enabled());
-  EXPECT_EQ(restarted->Interval(), 15u);
 }
 
 TEST_F(HeadlessHostTest, MessagesPostedByHandlersRunBeforeTheNextTimer) {
@@ -142,68 +112,6 @@ TEST_F(HeadlessHostTest, TimedSourcesInterleaveWithTimersAndWinTies) {
                                               "t@30", "t@40", "t@50"}));
 }
 
-TEST_F(HeadlessHostTest, MessagesForDestroyedWindowsAreDropped) {
-  platform::WindowHandle other = host.CreateHiddenWindow("Log");
-  ASSERT_NE(other, window);
-  host.Post(window, 1, 0, 0);
-  host.Post(other, 2, 0, 0);
-  host.DestroyHiddenWindow(window);
-  EXPECT_FALSE(host.Post(window, 3, 0, 0));
-  EXPECT_FALSE(host.Post(0, 3, 0, 0));
-  host.DispatchPosted();
-  EXPECT_EQ(events, (std::vector<std::string>{"msg2@0"}));
-}
-
-TEST_F(HeadlessHostTest, PostMessageFromAnotherThread) {
-  std::thread poster([&] {
-    for (int i = 0; i < 1000; ++i) host.Post(window, 7, 0, 0);
-  });
-  poster.join();
-  host.Run();
-  EXPECT_EQ(events.size(), 1000u);
-}
-
-TEST_F(HeadlessHostTest, WindowClassRules) {
-  std::uint32_t error = 0;
-  EXPECT_FALSE(host.RegisterWindowClass("Log", LoggingProc, &error));
-  EXPECT_EQ(error, platform::kErrorClassAlreadyExists);
-  EXPECT_EQ(host.CreateHiddenWindow("Nope"), 0u);
-  EXPECT_TRUE(host.RegisterWindowClass("Other", LoggingProc, &error));
-  EXPECT_NE(host.CreateHiddenWindow("Other"), 0u);
-}
-
-TEST_F(HeadlessHostTest, MainWindowCloseQueryAndInput) {
-  auto& main = host.Main();
-  main.SetCaption("ミルタスチャレンジ");
-  main.SetClientSize(640, 480);
-  EXPECT_EQ(host.Caption(), "ミルタスチャレンジ");
-  EXPECT_EQ(host.ClientWidth(), 640);
-  EXPECT_EQ(host.ClientHeight(), 480);
-
-  int presses = 0, keys = 0;
-  main.onMouseDown = [&](int x, int y, platform::MouseButton) {
-    ++presses;
-    EXPECT_EQ(x, 3);
-    EXPECT_EQ(y, 4);
-    host.Post(window, 5, 0, 0);
-  };
-  main.onKey = [&](platform::Key) { ++keys; };
-  bool allow = false;
-  main.onCloseQuery = [&] { return allow; };
-
-  host.Press(3, 4, platform::MouseButton::Left);
-  EXPECT_EQ(events, (std::vector<std::string>{"msg5@0"}));
-  main.Close();
-  EXPECT_FALSE(main.Closed());
-  allow = true;
-  main.Close();
-  EXPECT_TRUE(main.Closed());
-  host.Press(3, 4, platform::MouseButton::Left);
-  host.KeyPress(platform::Key::Space);
-  EXPECT_EQ(presses, 1);
-  EXPECT_EQ(keys, 0);
-}
-
 TEST_F(HeadlessHostTest, MessageBoxTracesAndReturns) {
   host.ShowMessageBox("Error", "Can\xB4t \"open\"", platform::BoxIcon::Error);
   ASSERT_EQ(host.Traced().size(), 1u);
@@ -216,17 +124,12 @@ TEST_F(HeadlessHostTest, MessageBoxTracesAndReturns) {
   EXPECT_EQ(host.Traced().size(), 1u);
 }
 
-TEST_F(HeadlessHostTest, ClockAndFolder) {
+// The clock counts whole milliseconds of virtual time, and wraps.
+TEST_F(HeadlessHostTest, ClockCountsVirtualMillisecondsAndWraps) {
   host.AdvanceTo(1999);
   EXPECT_EQ(host.Milliseconds(), 1u);
-  host.AdvanceTo((std::uint64_t{1} << 32) * 1000 + 5000);  // the clock wraps
+  host.AdvanceTo((std::uint64_t{1} << 32) * 1000 + 5000);
   EXPECT_EQ(host.Milliseconds(), 5u);
-  EXPECT_EQ(host.ProgramFolder(), "/game/");
-  {
-    HeadlessHost other{"/x/"};
-    EXPECT_EQ(other.ProgramFolder(), "/x/");
-    EXPECT_EQ(other.ConfigFolder(), "/x/");
-  }
 }
 
 TEST_F(HeadlessHostTest, MidiPlayerChecksTheFileAndTracesPlay) {

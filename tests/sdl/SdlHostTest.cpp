@@ -1,5 +1,8 @@
-// The SDL event loop with real windows and real time, on SDL's dummy video
-// driver (run with SDL_VIDEODRIVER=x11 on a display to watch it). Each test
+// The SDL host's own behaviour, with real windows and real time on SDL's
+// dummy video driver (run with SDL_VIDEODRIVER=x11 on a display to watch
+// it): its timers' catching up, its boxes' size, the mute, the gamepad.
+// What every host does alike is tested once over all of them
+// (tests/platform/HostContract.h, here SdlHostContractTest.cpp). Each test
 // ends itself by closing the main window from a handler, with a long safety
 // timer in case the behaviour under test never comes.
 #include <SDL.h>
@@ -12,7 +15,6 @@
 #include <vector>
 
 #include "platform/Host.h"
-#include "platform/Picture.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlProbe.h"
 #include "platform/sdl/SdlWaveOut.h"
@@ -20,16 +22,12 @@
 namespace platform::sdl {
 namespace {
 
-// The host under test, for window procedures that have no other way to it.
-Host* loopHost = nullptr;
-
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     host = CreateSdlHost("/tmp/");
-    loopHost = host.get();
     // Nothing here should take this long; if it does, the test fails rather
     // than hangs.
     safety = host->CreateTimer(3000, true, [this] {
@@ -40,7 +38,6 @@ class SdlHostTest : public ::testing::Test {
   void TearDown() override {
     safety.reset();
     host.reset();
-    loopHost = nullptr;
   }
 
   std::unique_ptr<Host> host;
@@ -48,134 +45,29 @@ class SdlHostTest : public ::testing::Test {
   bool timedOut = false;
 };
 
-TEST_F(SdlHostTest, TimersFireOnScheduleInCreationOrderAndOnlyWhileEnabled) {
+// A late timer fires once and keeps its phase: the ticks a slow handler
+// made late are skipped, not piled up, and timers of the same interval keep
+// their turns across the stall.
+TEST_F(SdlHostTest, ALateTimerFiresOnceAndKeepsItsPhase) {
   std::vector<int> order;
   std::vector<std::uint32_t> firstFires;
   const std::uint32_t start = host->Milliseconds();
-  std::uint32_t enabledAt = 0;
-  std::vector<std::uint32_t> lateFires;
-  std::unique_ptr<Timer> late;
-  auto never = host->CreateTimer(20, false, [&] { order.push_back(99); });
   auto first = host->CreateTimer(20, true, [&] {
     order.push_back(1);
     firstFires.push_back(host->Milliseconds());
-    if (firstFires.size() == 3) {
-      enabledAt = host->Milliseconds();
-      late->SetEnabled(true);
-    }
-    // A slow handler: the ticks it made late come once, not piled up.
     if (firstFires.size() == 6) std::this_thread::sleep_for(std::chrono::milliseconds(70));
     if (firstFires.size() == 12) host->Main().Close();
   });
   auto second = host->CreateTimer(20, true, [&] { order.push_back(2); });
-  late = host->CreateTimer(30, false, [&] {
-    lateFires.push_back(host->Milliseconds());
-    if (lateFires.size() == 2) late->SetEnabled(false);
-  });
 
   EXPECT_EQ(host->Run(), 0);
   ASSERT_FALSE(timedOut);
-
-  // Same interval, created in this order: they take turns, first leading.
   ASSERT_GE(order.size(), 23u);
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i % 2 == 0 ? 1 : 2) << "at " << i;
-  // Never early: the k-th tick comes no sooner than k intervals after start.
-  for (std::size_t k = 0; k < firstFires.size(); ++k) EXPECT_GE(firstFires[k] - start, 20 * (k + 1));
   // The stall of 70 ms from the 6th tick cost at least two whole periods,
   // skipped rather than made up in a burst; the phase stays on the 20 ms grid.
+  ASSERT_EQ(firstFires.size(), 12u);
   EXPECT_GE(firstFires[11] - start, 20u * 14);
-  ASSERT_EQ(lateFires.size(), 2u);
-  EXPECT_GE(lateFires[0] - enabledAt, 30u);
-  EXPECT_GE(lateFires[1] - lateFires[0], 1u);
-  EXPECT_FALSE(late->Enabled());
-  EXPECT_EQ(late->Interval(), 30u);
-}
-
-struct Received {
-  WindowHandle window;
-  std::uint32_t message;
-  std::uintptr_t wParam;
-  std::intptr_t lParam;
-  std::thread::id thread;
-};
-std::vector<Received> received;
-
-void RecordingProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  received.push_back({window, message, wParam, lParam, std::this_thread::get_id()});
-  if (message == 0x400 && wParam == 99) loopHost->Main().Close();
-}
-
-TEST_F(SdlHostTest, MessagesPostedFromAnotherThreadReachTheProcedureOnTheLoopThreadInOrder) {
-  received.clear();
-  std::uint32_t error = 0;
-  ASSERT_TRUE(host->RegisterWindowClass("Recorder", RecordingProc, &error));
-  EXPECT_FALSE(host->RegisterWindowClass("Recorder", RecordingProc, &error));
-  EXPECT_EQ(error, kErrorClassAlreadyExists);
-  EXPECT_EQ(host->CreateHiddenWindow("NoSuchClass"), 0u);
-  const WindowHandle window = host->CreateHiddenWindow("Recorder");
-  const WindowHandle gone = host->CreateHiddenWindow("Recorder");
-  ASSERT_NE(window, 0u);
-  ASSERT_NE(gone, window);
-
-  // Posted before its window goes: dropped, not delivered to a stranger.
-  ASSERT_TRUE(host->Post(gone, 0x400, 1, 1));
-  host->DestroyHiddenWindow(gone);
-  EXPECT_FALSE(host->Post(gone, 0x400, 1, 1));
-
-  std::thread poster([&] {
-    for (std::uintptr_t i = 0; i < 100; ++i) host->Post(window, 0x400, i, -std::intptr_t(i) - 1);
-  });
-  poster.join();
-
-  EXPECT_EQ(host->Run(), 0);
-  ASSERT_FALSE(timedOut);
-  ASSERT_EQ(received.size(), 100u);
-  for (std::size_t i = 0; i < received.size(); ++i) {
-    EXPECT_EQ(received[i].window, window);
-    EXPECT_EQ(received[i].message, 0x400u);
-    EXPECT_EQ(received[i].wParam, i);
-    EXPECT_EQ(received[i].lParam, -std::intptr_t(i) - 1);
-    EXPECT_EQ(received[i].thread, std::this_thread::get_id());
-  }
-}
-
-// A box opened by a timer handler: the loop inside it keeps the other timers
-// and posted messages going, keeps input away from the main window, and
-// ends when a key confirms the box.
-TEST_F(SdlHostTest, MessageBoxRunsTheLoopUntilConfirmed) {
-  received.clear();
-  ASSERT_TRUE(host->RegisterWindowClass("Recorder", RecordingProc, nullptr));
-  const WindowHandle window = host->CreateHiddenWindow("Recorder");
-  int pressesSeen = 0, keysSeen = 0, ticksDuringBox = 0;
-  bool boxReturned = false;
-  std::size_t receivedBeforeReturn = 0;
-  host->Main().onMouseDown = [&](int, int, MouseButton) { ++pressesSeen; };
-  host->Main().onKey = [&](Key) { ++keysSeen; };
-
-  std::unique_ptr<Timer> opener;
-  opener = host->CreateTimer(20, true, [&] {
-    opener->SetEnabled(false);
-    host->ShowMessageBox("ミルタスちゃん", "ファイルが開けません。\n二行目", BoxIcon::Error);
-    boxReturned = true;
-    receivedBeforeReturn = received.size();
-    host->Main().Close();
-  });
-  auto ticker = host->CreateTimer(20, true, [&] {
-    if (ProbeOpenBoxes(*host) != 1) return;
-    ++ticksDuringBox;
-    if (ticksDuringBox == 2) host->Post(window, 0x401, 7, 8);
-    if (ticksDuringBox == 3) PushMouseDown(*host, 100, 100, MouseButton::Left);
-    if (ticksDuringBox == 5) PushKeyPress(*host, Key::Enter);
-  });
-
-  EXPECT_EQ(host->Run(), 0);
-  ASSERT_FALSE(timedOut);
-  EXPECT_TRUE(boxReturned);
-  EXPECT_EQ(ticksDuringBox, 5);
-  EXPECT_EQ(receivedBeforeReturn, 1u);
-  EXPECT_EQ(pressesSeen, 0);
-  EXPECT_EQ(keysSeen, 0);
-  EXPECT_EQ(ProbeOpenBoxes(*host), 0);
 }
 
 // The size of the open box's window, titled `caption`, taken while it
@@ -206,61 +98,6 @@ TEST_F(SdlHostTest, BoxWindowGrowsWithTheFactor) {
   EXPECT_EQ(doubled, std::make_pair(2 * single.first, 2 * single.second));
 }
 
-// The fatal start-up error is shown before the main window ever is.
-TEST_F(SdlHostTest, MessageBoxWorksBeforeTheLoopRuns) {
-  int ticks = 0;
-  auto confirmer = host->CreateTimer(20, true, [&] {
-    if (++ticks == 3) PushKeyPress(*host, Key::Space);
-  });
-  host->ShowMessageBox("Error", "Cannot open the wave output device.", BoxIcon::Error);
-  EXPECT_FALSE(timedOut);
-  EXPECT_EQ(ticks, 3);
-  EXPECT_FALSE(ProbeMainWindow(*host).shown);
-}
-
-// A stop request (a signal) answers an open two-button box with its default
-// and ends Run without asking the window; arrow keys never answer a box.
-TEST_F(SdlHostTest, StopRequestEndsBoxAndLoopWithoutTheCloseQuery) {
-  bool stop = false;
-  int queries = 0, answer = -1, ticks = 0;
-  host->SetStopCheck([&] { return stop; });
-  host->Main().onCloseQuery = [&] { return ++queries > 0; };
-  std::unique_ptr<Timer> opener;
-  opener = host->CreateTimer(20, true, [&] {
-    opener->SetEnabled(false);
-    answer = host->ShowMessageBox("ミルタスちゃん", "保存できません", BoxIcon::Error, {"OK", "保存せずに終了"});
-  });
-  auto ticker = host->CreateTimer(20, true, [&] {
-    if (ProbeOpenBoxes(*host) != 1) return;
-    if (++ticks == 2) PushKeyPress(*host, Key::Right);
-    if (ticks == 4) stop = true;
-  });
-  EXPECT_EQ(host->Run(), 0);
-  ASSERT_FALSE(timedOut);
-  EXPECT_EQ(ticks, 4);
-  EXPECT_EQ(answer, 0);
-  EXPECT_EQ(queries, 0);
-  EXPECT_FALSE(host->Main().Closed());
-}
-
-TEST_F(SdlHostTest, RefusedCloseKeepsTheLoopRunningUntilAnAcceptedOne) {
-  int queries = 0, ticks = 0;
-  host->Main().onCloseQuery = [&] { return ++queries >= 2; };
-  auto ticker = host->CreateTimer(20, true, [&] {
-    ++ticks;
-    if (ticks == 1 || ticks == 5) PushCloseRequest(*host);
-  });
-
-  EXPECT_EQ(host->Run(), 0);
-  ASSERT_FALSE(timedOut);
-  EXPECT_EQ(queries, 2);
-  EXPECT_GE(ticks, 5);
-  EXPECT_TRUE(host->Main().Closed());
-  EXPECT_FALSE(ProbeMainWindow(*host).shown);
-}
-
-// The window shows the picture 1:1 with the form's grey beyond it; presses
-// count only on the picture, Space, Enter and M reach onKey.
 // Muting silences every SDL wave-out of the process, music included.
 TEST_F(SdlHostTest, MuteReachesTheSoundCard) {
   host->SetMuted(true);
@@ -309,81 +146,6 @@ TEST_F(SdlHostTest, GamepadGivesSidesAndSouthOncePerPush) {
   EXPECT_EQ(host->Run(), 0);
   ASSERT_FALSE(timedOut);
   EXPECT_EQ(keys, (std::vector<Key>{Key::PadSouth, Key::Left, Key::Right, Key::Left}));
-}
-
-TEST_F(SdlHostTest, MainWindowShowsThePictureAndDeliversInput) {
-  Picture picture(400, 300);
-  picture.SetPen(Color{255, 234, 255});
-  picture.SetBrush(Color{255, 234, 255});
-  picture.Rectangle(0, 0, 400, 300);
-  MainWindow& main = host->Main();
-  main.SetCaption("ミルタスチャレンジ");
-  main.SetClientSize(401, 301);
-  main.SetPicture(&picture);
-
-  struct Press {
-    int x, y;
-    MouseButton button;
-  };
-  std::vector<Press> presses;
-  std::vector<Key> keys;
-  main.onMouseDown = [&](int x, int y, MouseButton button) { presses.push_back({x, y, button}); };
-  main.onKey = [&](Key key) { keys.push_back(key); };
-
-  MainWindowState laidOut, final;
-  Color inside, beyond, afterChange;
-  int ticks = 0;
-  auto driver = host->CreateTimer(20, true, [&] {
-    switch (++ticks) {
-      case 1:
-        laidOut = ProbeMainWindow(*host);
-        inside = ProbeMainWindowPixel(*host, 10, 10);
-        beyond = ProbeMainWindowPixel(*host, 400, 300);
-        PushMouseDown(*host, 0, 0, MouseButton::Left);
-        PushMouseDown(*host, 399, 299, MouseButton::Right);
-        PushMouseDown(*host, 200, 150, MouseButton::Middle);
-        PushMouseDown(*host, 400, 10, MouseButton::Left);
-        PushMouseDown(*host, 10, 300, MouseButton::Left);
-        PushKeyPress(*host, Key::Space);
-        PushKeyPress(*host, Key::Enter);
-        PushKeyPress(*host, Key::M);
-        break;
-      case 2:
-        // Drawing after an event shows without being asked for.
-        picture.SetBrush(Color{0, 0, 255});
-        picture.Rectangle(0, 0, 20, 20);
-        break;
-      case 3:
-        afterChange = ProbeMainWindowPixel(*host, 10, 10);
-        main.SetClientSize(400, 300);
-        break;
-      case 4:
-        final = ProbeMainWindow(*host);
-        main.Close();
-        break;
-    }
-  });
-
-  EXPECT_EQ(host->Run(), 0);
-  ASSERT_FALSE(timedOut);
-  EXPECT_TRUE(laidOut.shown);
-  EXPECT_EQ(laidOut.title, "ミルタスチャレンジ");
-  EXPECT_EQ(laidOut.clientWidth, 401);
-  EXPECT_EQ(laidOut.clientHeight, 301);
-  EXPECT_EQ(inside, (Color{255, 234, 255}));
-  EXPECT_EQ(beyond, (Color{240, 240, 240}));
-  EXPECT_EQ(afterChange, (Color{0, 0, 255}));
-  EXPECT_EQ(final.clientWidth, 400);
-  EXPECT_EQ(final.clientHeight, 300);
-
-  ASSERT_EQ(presses.size(), 3u);
-  EXPECT_EQ(presses[0].x, 0);
-  EXPECT_EQ(presses[0].button, MouseButton::Left);
-  EXPECT_EQ(presses[1].x, 399);
-  EXPECT_EQ(presses[1].y, 299);
-  EXPECT_EQ(presses[1].button, MouseButton::Right);
-  EXPECT_EQ(presses[2].button, MouseButton::Middle);
-  EXPECT_EQ(keys, (std::vector<Key>{Key::Space, Key::Enter, Key::M}));
 }
 
 }  // namespace

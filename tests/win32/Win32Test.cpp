@@ -1,7 +1,9 @@
 // The Windows backend's own parts, run under wine: the record's atomic
 // replace on Unicode paths, GDI text with the shipped face, the host's real
-// window classes and posted messages, its scaled window and its boxes, and
-// the console's quit requests.
+// hidden windows, its gamepad, its scaled window and its boxes' buttons, and
+// the console's quit requests. What every host does alike is tested once
+// over all of them (tests/platform/HostContract.h, here
+// Win32HostContractTest.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -244,74 +246,27 @@ TEST(ProgramResources, IconInEverySizeAndVersionInformation) {
   }
 }
 
-struct Received {
-  platform::WindowHandle window = 0;
-  std::uint32_t message = 0;
-  std::uintptr_t wParam = 0;
-  std::intptr_t lParam = 0;
-  int count = 0;
-} received;
-void Record(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  received = {window, message, wParam, lParam, received.count + 1};
-}
+// A procedure for windows whose messages no case looks at.
+void Ignore(platform::WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) {}
 
 void Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-// The mixer's window class and hidden window are the system's own: a second
-// registration fails with ERROR_CLASS_ALREADY_EXISTS, a posted multimedia
-// notice reaches the procedure through the message loop, a destroyed window
-// takes no more posts.
+// The mixer's hidden windows are the system's own windows, never shown;
+// what every host does with them is tested in Win32HostContractTest.cpp.
 TEST(Win32Host, HiddenWindowsAreRealWindows) {
   auto host = platform::win32::CreateWin32Host("C:\\game\\");
-  std::uint32_t error = 99;
-  ASSERT_TRUE(host->RegisterWindowClass("WavMix32", Record, &error));
-  EXPECT_EQ(error, 0u);
-  EXPECT_FALSE(host->RegisterWindowClass("WavMix32", Record, &error));
-  EXPECT_EQ(error, platform::kErrorClassAlreadyExists);
-  EXPECT_EQ(host->CreateHiddenWindow("NoSuchClass"), 0u);
-
+  ASSERT_TRUE(host->RegisterWindowClass("WavMix32", Ignore, nullptr));
   const platform::WindowHandle window = host->CreateHiddenWindow("WavMix32");
   ASSERT_NE(window, 0u);
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(window)));
   EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(window)));
-  received = {};
-  ASSERT_TRUE(host->Post(window, platform::mm::kWomDone, 7, 1234));
-  EXPECT_EQ(received.count, 0);  // posted, not sent
-  Pump();
-  EXPECT_EQ(received.count, 1);
-  EXPECT_EQ(received.window, window);
-  EXPECT_EQ(received.message, platform::mm::kWomDone);
-  EXPECT_EQ(received.wParam, 7u);
-  EXPECT_EQ(received.lParam, 1234);
-
   host->DestroyHiddenWindow(window);
-  EXPECT_FALSE(host->Post(window, platform::mm::kWomDone, 0, 0));
-  EXPECT_EQ(host->ProgramFolder(), "C:\\game\\");
+  EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(window)));
   UnregisterClassW(L"WavMix32", GetModuleHandleW(nullptr));
 }
-
-// WM_TIMER timers fire on the loop while enabled, and no more once disabled.
-TEST(Win32Host, TimersFireThroughTheLoop) {
-  auto host = platform::win32::CreateWin32Host("C:\\game\\");
-  int fired = 0;
-  auto timer = host->CreateTimer(20, true, [&] { ++fired; });
-  EXPECT_EQ(timer->Interval(), 20u);
-  const DWORD until = GetTickCount() + 2000;
-  while (fired < 3 && GetTickCount() < until) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    Pump();
-  }
-  EXPECT_GE(fired, 3);
-  timer->SetEnabled(false);
-  const int stopped = fired;
-  Sleep(60);
-  Pump();
-  EXPECT_EQ(fired, stopped);
-}
-
 // The gamepad is polled on the host's timer: a fake source plays a pad's
 // states, and each push gives its key once; a disabled window (a box is
 // open) gets none; the system's XInput, or none, answers without failing.
@@ -445,26 +400,6 @@ TEST(Win32Host, BoxButtonsCarryTheirCaptionsAndAnswerTheirIndex) {
   EXPECT_EQ(buttons[0].caption, L"OK");
   EXPECT_EQ(buttons[1].caption, L"保存せずに終了");
   for (const BoxButton& button : buttons) EXPECT_TRUE(button.fits) << "cut: " << platform::win32::Narrow(button.caption);
-}
-
-// A stop request answers an open box with its first button and ends the
-// loop without the close query; once requested, boxes return at once.
-TEST(Win32Host, StopRequestAnswersTheBoxAndEndsTheLoop) {
-  auto host = platform::win32::CreateWin32Host("C:\\game\\");
-  bool stop = false;
-  host->SetStopCheck([&] { return stop; });
-  int queries = 0;
-  host->Main().onCloseQuery = [&] { return ++queries, true; };
-  auto request = host->CreateTimer(100, true, [&] { stop = true; });
-  EXPECT_EQ(host->ShowMessageBox("止める箱", "text", platform::BoxIcon::None, {"OK", "保存せずに終了"}), 0);
-  EXPECT_EQ(FindWindowW(nullptr, L"止める箱"), nullptr);
-  EXPECT_EQ(host->ShowMessageBox("次の箱", "text", platform::BoxIcon::None), 0);
-  stop = false;
-  request->SetEnabled(false);
-  request = host->CreateTimer(100, true, [&] { stop = true; });
-  EXPECT_EQ(host->Run(), 0);
-  EXPECT_EQ(queries, 0);
-  EXPECT_FALSE(host->Main().Closed());
 }
 
 }  // namespace
