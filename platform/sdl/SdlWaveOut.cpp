@@ -158,9 +158,10 @@ struct SdlWaveOut::Impl {
       const int got = SDL_AudioStreamGet(toMix, mix.data(), mixBytes);
       if (got > 0) rendered += std::uint64_t(got / kMixFrameBytes);
       // Drained, everything handed over has been played, whatever the
-      // resampler made of its length: the count starts again from there.
+      // resampler made of its length: the count starts again from there (a
+      // block's odd last byte, short of a whole frame, counts as played).
       if (!feed && SDL_AudioStreamAvailable(toMix) <= 0) {
-        const std::uint64_t frames = taken / format.blockAlign;
+        const std::uint64_t frames = (taken + format.blockAlign - 1) / format.blockAlign;
         rendered = (frames * std::uint64_t(obtained.freq) + format.samplesPerSec - 1) / format.samplesPerSec;
       }
       FinishPlayed();
