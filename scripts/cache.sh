@@ -28,8 +28,9 @@ export KESTO_CACHE
 if [[ ${KESTO_CCACHE:-1} != 0 ]] && command -v ccache >/dev/null; then
   if [[ -z ${CCACHE_DIR:-} ]]; then
     export CCACHE_DIR=$KESTO_CACHE/ccache
-    # A cap well above what every build of CI takes together.
-    export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-3G}
+    # A whole CI run stores about 63 MB (compressed): room for many
+    # versions of every build before the oldest entries go.
+    export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-1G}
   fi
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$kesto_root}
   export CCACHE_NOHASHDIR=1
