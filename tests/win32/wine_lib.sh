@@ -1,8 +1,9 @@
 # Shared by the checks that run the Windows build under wine: one wine
 # prefix, made once and kept outside the repository (KESTO_WINEPREFIX, by
-# default /var/cache/kesto/wine-prefix), re-made when missing. Source it,
-# then call wine_prefix. Every wine command runs quietly (WINEDEBUG=-all),
-# without the .NET and HTML engines wine would offer to download.
+# default wine-prefix in KESTO_CACHE, itself by default /var/cache/kesto),
+# re-made when missing. Source it, then call wine_prefix. Every wine command
+# runs quietly (WINEDEBUG=-all), without the .NET and HTML engines wine would
+# offer to download.
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -20,7 +21,7 @@ wine_font_replacements() {
 # wine_prefix: sets WINEPREFIX and makes the prefix when it is missing or
 # was left half-made (the marker file is written last).
 wine_prefix() {
-  export WINEPREFIX=${KESTO_WINEPREFIX:-/var/cache/kesto/wine-prefix}
+  export WINEPREFIX=${KESTO_WINEPREFIX:-${KESTO_CACHE:-/var/cache/kesto}/wine-prefix}
   local marker=$WINEPREFIX/.kesto-ready
   [[ -e $marker ]] && return 0
   command -v wine >/dev/null || { echo "wine is not installed"; return 1; }
