@@ -47,7 +47,12 @@ endforeach()
 add_custom_target(install_documents ALL DEPENDS ${compressed})
 install(FILES ${generated}/kesto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${generated}/wavemix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${generated}/changelog.gz ${linux}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licences: ours in Debian's machine-readable form, which holds every
+# text of LICENSE in full (LICENSE itself beside it would be a second copy
+# lintian points out), and the parts of others that the Windows and browser
+# versions carry.
+install(FILES ${generated}/changelog.gz ${linux}/copyright ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

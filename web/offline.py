@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Writes DIST/sw.js from web/sw.js: the list of every file under DIST (the
 page's address "./" for index.html too) and a digest of their contents, which
-names the worker's cache.  Usage: offline.py DIST"""
+names the worker's cache.  The licences (LICENSE, THIRD-PARTY.md, licences/)
+are served but not kept: the game needs none of them.  Usage: offline.py DIST"""
 import hashlib
 import json
 import pathlib
 import sys
 
 dist = pathlib.Path(sys.argv[1])
-files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file() and p.name != "sw.js")
+kept = lambda p: p.parts[0] != "licences" and p.as_posix() not in ("sw.js", "LICENSE", "THIRD-PARTY.md")
+files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file() and kept(p.relative_to(dist)))
 digest = hashlib.sha256()
 for name in files:
     digest.update(name.encode() + b"\0" + hashlib.sha256((dist / name).read_bytes()).digest())

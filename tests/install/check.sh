@@ -70,7 +70,8 @@ desktop=/usr/share/applications/$appId.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$appId.metainfo.xml" || fail "appstreamcli validate"
 for f in /usr/bin/kesto /usr/bin/wavemix /usr/share/kesto/dat/my.dat /usr/share/kesto/cg/start.bmp /usr/share/kesto/WAVEMIX.INI \
-         /usr/share/icons/hicolor/scalable/apps/kesto.svg /usr/share/man/man6/kesto.6.gz /usr/share/man/man1/wavemix.1.gz; do
+         /usr/share/icons/hicolor/scalable/apps/kesto.svg /usr/share/man/man6/kesto.6.gz /usr/share/man/man1/wavemix.1.gz \
+         /usr/share/doc/kesto/copyright /usr/share/doc/kesto/THIRD-PARTY.md; do
   [[ -f $f ]] || fail "$f was not installed"
 done
 for size in 48 64 128 256; do

@@ -30,6 +30,7 @@ echo "ok: the mixer configures without the game's libraries and builds alone"
 
 cmake --install "$build" --prefix "$work/prefix" --component kesto_mixer_dev >/dev/null
 test -f "$work/prefix/include/kesto-mixer/WaveMix.h"
+test -f "$work/prefix/share/doc/kesto-mixer/LICENSE"
 
 cmake -S "$root/examples/standalone" -B "$work/find_package" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/find_package" >/dev/null

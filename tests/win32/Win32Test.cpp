@@ -242,7 +242,7 @@ TEST(ProgramResources, IconInEverySizeAndVersionInformation) {
     EXPECT_EQ(value(L"ProductName"), "kesto");
     EXPECT_EQ(value(L"ProductVersion"), KESTO_VERSION);
     EXPECT_EQ(value(L"FileVersion"), KESTO_VERSION);
-    EXPECT_NE(value(L"LegalCopyright").find("the kesto developers"), std::string::npos);
+    EXPECT_EQ(value(L"LegalCopyright"), "Copyright (C) 2026 the kesto authors");
   }
 }
 
