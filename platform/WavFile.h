@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 
 namespace platform {
 

@@ -13,18 +13,18 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/MessageWindows.h"
+#include "mixer/device/MessageWindows.h"
 #include "platform/MidiPlayer.h"
 #include "platform/Picture.h"
 #include "platform/Scaling.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlMidiPlayer.h"
 #include "platform/sdl/SdlPictureView.h"
 #include "platform/Gamepad.h"
 #include "platform/sdl/SdlProbe.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
 #else

@@ -5,7 +5,7 @@
 
 #include "platform/MediaError.h"
 #include "platform/sdl/FluidMusic.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace platform::sdl {
 namespace {

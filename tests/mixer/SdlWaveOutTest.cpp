@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace {
 

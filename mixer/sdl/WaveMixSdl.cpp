@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "mixer/Session.h"
-#include "platform/sdl/SdlMixerHost.h"
+#include "mixer/sdl/SdlMixerHost.h"
 
 namespace mixer {
 
