@@ -1,20 +1,16 @@
 // The entry: the game in a real window, or `--headless` driven by a script
-// (`kesto --help` lists the options).
+// (`kesto --help` lists the options). The same on every platform: what
+// differs lives in the backend (platform/Backend.h).
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "platform/Backend.h"
 #include "platform/Signals.h"
-#ifdef _WIN32
-#include "platform/win32/Console.h"
-#endif
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // A window program: its words go to the console it was started from.
-  const platform::win32::StartupConsole console;
-#endif
+  const std::unique_ptr<platform::ProgramScope> scope = platform::StartProgram();
   platform::CatchQuitSignals();
   return app::Main(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
 }

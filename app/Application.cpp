@@ -6,16 +6,38 @@
 
 #include "mixer/WaveMix.h"
 #include "app/HeadlessRunner.h"
-#include "platform/Files.h"
+#include "game/GameState.h"
+#include "game/Record.h"
+#include "platform/Backend.h"
 #include "platform/Scaling.h"
 #include "platform/Signals.h"
-#ifdef _WIN32
-#include "platform/win32/Win32Host.h"
-#else
-#include "platform/sdl/SdlHost.h"
-#endif
 
 namespace app {
+namespace {
+
+// Form1 as the platform sees a running game (the browser's page).
+class RunningForm1 final : public platform::RunningGame {
+ public:
+  explicit RunningForm1(game::TForm1& form) : form_(form) {}
+  std::string StateJson() override {
+    const game::GameState& s = form_.GameState;
+    return "{\"goodCount\":" + std::to_string(s.saved.goodCount) + ",\"missCount\":" +
+           std::to_string(s.saved.missCount) + ",\"hiScore\":" + std::to_string(s.saved.hiScore) +
+           ",\"level\":" + std::to_string(s.level) + ",\"left\":" + std::to_string(game::LeftValue(s)) +
+           ",\"right\":" + std::to_string(game::RightValue(s)) + ",\"timeLeft\":" + std::to_string(s.timeLeft) +
+           ",\"frameCount\":" + std::to_string(s.frameCount) + ",\"phase\":" + std::to_string(s.phase) +
+           ",\"gameOver\":" + (s.gameOver ? "true" : "false") +
+           ",\"playing\":" + (form_.Timer1->Enabled() ? "true" : "false") + "}";
+  }
+  std::string RecordText() override { return game::FormatRecord(form_.GameState.saved); }
+  std::int32_t Best() override { return form_.GameState.saved.hiScore; }
+  void TakeBest(std::int32_t best) override { form_.GameState.saved.hiScore = best; }
+
+ private:
+  game::TForm1& form_;
+};
+
+}  // namespace
 
 std::unique_ptr<game::TForm1> CreateForm1(platform::Host& host, std::optional<std::uint32_t> seed,
                                           const FormFactory& make) {
@@ -32,15 +54,13 @@ std::unique_ptr<game::TForm1> CreateForm1(platform::Host& host, std::optional<st
 }
 
 int RunWindowed(int scale) {
+  // The platform's end of the run comes last, after the host is gone.
+  struct Ended {
+    ~Ended() { platform::WindowGameEnded(); }
+  } ended;
   std::unique_ptr<platform::Host> host;
   try {
-    const std::string folder = platform::FindGameFolder(platform::ExecutableFolder());
-#ifdef _WIN32
-    host = platform::win32::CreateWin32Host(folder, scale);
-#else
-    host = platform::sdl::CreateSdlHost(folder, scale);
-#endif
-    host->SetRecordFolder(platform::FindRecordFolder(folder));
+    host = platform::CreateWindowHost(scale);
   } catch (const std::exception& e) {
     std::cerr << "kesto: " << e.what() << '\n';
     return 1;
@@ -48,7 +68,9 @@ int RunWindowed(int scale) {
   host->SetStopCheck([] { return platform::QuitSignal() != 0; });
   mixer::WaveMixSetHost(host.get());
   int code = 1;
-  if (std::unique_ptr<game::TForm1> form = CreateForm1(*host)) {
+  if (std::unique_ptr<game::TForm1> form = CreateForm1(*host, platform::WindowSeed())) {
+    RunningForm1 running(*form);
+    platform::WindowGameStarted(*host, running);
     code = host->Run();
     if (platform::QuitSignal() && !host->Main().Closed()) code = SaveAfterQuitSignal(*form, std::cerr);
   }
@@ -84,16 +106,12 @@ const char kUsage[] =
     "  --help               show this help and exit\n"
     "\n"
     "In the window: F11 or Alt+Enter toggles fullscreen; Left/Right (or A/D) answer like a\n"
-#ifdef _WIN32
-    "press on that half. The end of the Windows session saves the best score and exits.\n";
-#else
-    "press on that half. SIGTERM, SIGINT and SIGHUP save the best score and exit.\n";
-#endif
+    "press on that half. ";
 
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   for (const std::string& arg : args) {
     if (arg == "--help") {
-      out << kUsage;
+      out << kUsage << platform::QuitHelp() << '\n';
       return 0;
     }
   }
@@ -109,7 +127,7 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       return 2;
     }
   } else if (!args.empty()) {
-    err << "kesto: unknown argument '" << args[0] << "'\n" << kUsage;
+    err << "kesto: unknown argument '" << args[0] << "'\n" << kUsage << platform::QuitHelp() << '\n';
     return 2;
   }
   return RunWindowed(scale);

@@ -26,3 +26,23 @@ function(kesto_sources_of target out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# kesto_backend_test_sources(SUITE SOURCE...): a backend's folder adds
+# sources (absolute, or relative to its folder) to the test program SUITE
+# that tests/ defines, such as a typed suite's instantiation for its host;
+# the suite's definition reads them with kesto_backend_test_sources_of.
+function(kesto_backend_test_sources suite)
+  set(sources "")
+  foreach(source ${ARGN})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KESTO_BACKEND_TEST_SOURCES_${suite} ${sources})
+endfunction()
+
+function(kesto_backend_test_sources_of suite out)
+  get_property(sources GLOBAL PROPERTY KESTO_BACKEND_TEST_SOURCES_${suite})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

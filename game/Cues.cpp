@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "platform/MediaError.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "mixer/Convert.h"
 #include "mixer/Session.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace mixer {
 namespace {

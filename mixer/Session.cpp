@@ -8,7 +8,7 @@
 
 #include "mixer/Channels.h"
 #include "mixer/Output.h"
-#include "platform/Profile.h"
+#include "mixer/device/Profile.h"
 
 namespace mixer {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MixerHost.h"
-#include "platform/WaveOut.h"
+#include "device/MixerHost.h"
+#include "device/WaveOut.h"
 
 namespace mixer {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MixerHost.h"
+#include "mixer/device/MixerHost.h"
 
 namespace platform {
 

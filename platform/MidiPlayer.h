@@ -18,7 +18,7 @@ class MidiPlayer {
   // Closes the file opened before (its music stops), then opens the named
   // file and waits for the open to complete. Throws std::runtime_error on
   // failure; anything but a regular file of at most kMidiFileLimit bytes
-  // fails (platform/PlainFile.h).
+  // fails (mixer/device/PlainFile.h).
   virtual void Open() = 0;
   // Starts playing from the beginning without waiting for the end.
   virtual void Play() = 0;

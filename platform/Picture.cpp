@@ -14,7 +14,7 @@
 
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 
 namespace platform {
 

@@ -20,19 +20,13 @@
 #include "mixer/Output.h"
 #include "mixer/Session.h"
 #include "mixer/WaveMix.h"
+#include "platform/Backend.h"
 #include "platform/Files.h"
-#include "platform/Profile.h"
+#include "mixer/device/Profile.h"
 #include "platform/ScriptLines.h"
 #include "platform/WavFile.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/VirtualWaveOut.h"
-#ifdef _WIN32
-#include "platform/win32/Win32MixerHost.h"
-using SoundCardHost = platform::win32::Win32MixerHost;
-#else
-#include "platform/sdl/SdlMixerHost.h"
-using SoundCardHost = platform::sdl::SdlMixerHost;
-#endif
 
 namespace {
 
@@ -149,13 +143,13 @@ mixer::MixSession* CreateSession(const Options& options) {
 // The host the command runs on: the virtual device in virtual time, or the real one.
 struct Platform {
   std::unique_ptr<platform::headless::HeadlessHost> virtualHost;
-  std::unique_ptr<SoundCardHost> realHost;
+  std::unique_ptr<platform::WindowlessMixerHost> realHost;
   platform::headless::VirtualWaveOut* device = nullptr;
 
   explicit Platform(bool real) {
     const std::string folder = platform::ExecutableFolder();
     if (real) {
-      realHost = std::make_unique<SoundCardHost>(folder);
+      realHost = platform::CreateSoundCardHost(folder);
       mixer::WaveMixSetHost(realHost.get());
     } else {
       virtualHost = std::make_unique<platform::headless::HeadlessHost>(folder);
@@ -551,7 +545,7 @@ int Play(const Options& options) {
   if (options.rest.empty()) throw UsageError("play takes at least one file");
   if (options.channel && (*options.channel < 0 || *options.channel >= mixer::kChannelCount)) throw UsageError("--channel takes 0..7");
   Platform platform(true);
-  SoundCardHost& host = *platform.realHost;
+  platform::WindowlessMixerHost& host = *platform.realHost;
   mixer::MixSession* session = CreateSession(options);
   host.RegisterWindowClass("WavemixPlayEnd", CountEnd, nullptr);
   const platform::WindowHandle listener = host.CreateHiddenWindow("WavemixPlayEnd");

@@ -42,8 +42,8 @@
 #include "platform/WavFile.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/VirtualWaveOut.h"
-#include "platform/sdl/SdlMixerHost.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlMixerHost.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "mixer/Session.h"
 #include "mixer/WaveMix.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlMixerHost.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlMixerHost.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace {
 

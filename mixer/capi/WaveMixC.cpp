@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mixer/capi/CDevice.h"
-#include "platform/WindowlessMixerHost.h"
+#include "mixer/device/WindowlessMixerHost.h"
 
 static_assert(KESTO_WAVEMIX_VERSION_MAJOR == KESTO_MIXER_VERSION_MAJOR &&
               KESTO_WAVEMIX_VERSION_MINOR == KESTO_MIXER_VERSION_MINOR &&

@@ -7,10 +7,10 @@
 
 #include "platform/Json.h"
 #include "platform/MediaError.h"
-#include "platform/MessageWindows.h"
+#include "mixer/device/MessageWindows.h"
 #include "platform/MidiPlayer.h"
-#include "platform/PlainFile.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/PlainFile.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/headless/VirtualWaveOut.h"
 
 namespace platform::headless {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace platform::headless {

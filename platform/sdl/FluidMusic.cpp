@@ -14,7 +14,7 @@
 
 #include "platform/MediaError.h"
 #include "platform/MidiPlayer.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace platform::sdl {
 namespace {

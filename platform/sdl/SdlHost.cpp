@@ -13,18 +13,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/MessageWindows.h"
+#include "mixer/device/MessageWindows.h"
 #include "platform/MidiPlayer.h"
 #include "platform/Picture.h"
 #include "platform/Scaling.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlMessageBox.h"
-#include "platform/sdl/SdlMidiPlayer.h"
 #include "platform/sdl/SdlPictureView.h"
 #include "platform/Gamepad.h"
 #include "platform/sdl/SdlProbe.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.h"
 #else
@@ -111,7 +110,7 @@ class SdlMainWindow final : public MainWindow {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(std::string folder, int scale);
+  SdlHost(std::string folder, int scale, MusicFactory music);
   ~SdlHost() override;
 
   std::uint32_t Milliseconds() override { return SDL_GetTicks(); }
@@ -131,7 +130,7 @@ class SdlHost final : public Host {
                      const std::vector<std::string>& buttons = {}) override;
   int Run() override;
   WaveOut& WaveOutDevice() override;
-  std::unique_ptr<MidiPlayer> CreateMidiPlayer() override { return CreateSdlMidiPlayer(*this); }
+  std::unique_ptr<MidiPlayer> CreateMidiPlayer() override { return music_(*this); }
   std::string ProgramFolder() override { return folder_; }
   void ApplyMuted(bool muted) override {
     SetSoundMuted(muted);
@@ -159,6 +158,7 @@ class SdlHost final : public Host {
   TTF_Font* BoxFont();
 
   std::string folder_;
+  const MusicFactory music_;
   int scale_ = 0;
   Uint32 postedEventType_ = 0;
 
@@ -207,7 +207,8 @@ void SdlMainWindow::Close() {
   view_.Hide();
 }
 
-SdlHost::SdlHost(std::string folder, int scale) : folder_(std::move(folder)), scale_(scale) {
+SdlHost::SdlHost(std::string folder, int scale, MusicFactory music)
+    : folder_(std::move(folder)), music_(std::move(music)), scale_(scale) {
   if (folder_.empty() || folder_.back() != '/') folder_ += '/';
   // A refused close must leave nothing behind: without this SDL follows the
   // close of its last window with a quit event.
@@ -487,8 +488,8 @@ void Push(SDL_Event& event) {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateSdlHost(const std::string& programFolder, int scale) {
-  return std::make_unique<SdlHost>(programFolder, scale);
+std::unique_ptr<Host> CreateSdlHost(const std::string& programFolder, int scale, MusicFactory music) {
+  return std::make_unique<SdlHost>(programFolder, scale, std::move(music));
 }
 
 MainWindowState ProbeMainWindow(Host& host) {

@@ -5,7 +5,8 @@
 
 #include "platform/MediaError.h"
 #include "platform/sdl/FluidMusic.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "platform/sdl/SdlHost.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace platform::sdl {
 namespace {
@@ -67,5 +68,9 @@ class FluidMidiPlayer : public MidiPlayer {
 }  // namespace
 
 std::unique_ptr<MidiPlayer> CreateSdlMidiPlayer(Host& host) { return std::make_unique<FluidMidiPlayer>(host); }
+
+std::unique_ptr<Host> CreateSdlHost(const std::string& programFolder, int scale) {
+  return CreateSdlHost(programFolder, scale, CreateSdlMidiPlayer);
+}
 
 }  // namespace platform::sdl

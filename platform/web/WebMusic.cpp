@@ -1,14 +1,14 @@
 // The web build's music: in place of FluidSynth (platform/sdl/SdlMidiPlayer.cpp
 // and FluidMusic.cpp are not built for the browser), the page plays each
 // piece pre-rendered to Ogg Vorbis by scripts/build-web, through the browser's
-// own decoder. The SDL host asks for its MIDI player by this same name.
+// own decoder. The web backend gives it to the SDL host as its music.
 #include <stdexcept>
 #include <string>
 
-#include "platform/sdl/SdlMidiPlayer.h"
+#include "platform/web/WebMusic.h"
 #include "platform/web/WebPage.h"
 
-namespace platform::sdl {
+namespace platform::web {
 namespace {
 
 class WebMidiPlayer final : public MidiPlayer {
@@ -19,18 +19,18 @@ class WebMidiPlayer final : public MidiPlayer {
 
   void Open() override {
     Close();
-    web::MusicOpen(fileName_);
+    MusicOpen(fileName_);
     open_ = true;
   }
 
   void Play() override {
     if (!open_) throw std::runtime_error("No MIDI file is open");
-    web::MusicPlay();
+    MusicPlay();
   }
 
   void Close() override {
     if (!open_) return;
-    web::MusicClose();
+    MusicClose();
     open_ = false;
   }
 
@@ -41,6 +41,6 @@ class WebMidiPlayer final : public MidiPlayer {
 
 }  // namespace
 
-std::unique_ptr<MidiPlayer> CreateSdlMidiPlayer(Host&) { return std::make_unique<WebMidiPlayer>(); }
+std::unique_ptr<MidiPlayer> CreateWebMidiPlayer(Host&) { return std::make_unique<WebMidiPlayer>(); }
 
-}  // namespace platform::sdl
+}  // namespace platform::web

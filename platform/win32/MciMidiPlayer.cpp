@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/MediaError.h"
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 #include "platform/win32/Text.h"
 
 namespace platform::win32 {

@@ -2,6 +2,9 @@
 # each program through CMAKE_CROSSCOMPILING_EMULATOR), one test a program so
 # that wine starts once per suite. GoogleTest is built from Debian's sources.
 enable_testing()
+set(KESTO_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
+set_source_files_properties(${KESTO_WIN32_DIR}/manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${KESTO_WIN32_DIR}/kesto.manifest)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -15,7 +18,7 @@ function(kesto_wine_suite name)
   # With the programs' manifest: the same code page for file names.
   add_executable(${name} ${ARGN} ${KESTO_WIN32_DIR}/manifest.rc)
   target_compile_options(${name} PRIVATE ${shim})
-  target_link_libraries(${name} PRIVATE game mixer kesto_headless kesto_win32 GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE game mixer kesto_headless kesto_backend GTest::gtest_main)
   add_test(NAME wine_${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
   set_tests_properties(wine_${name} PROPERTIES LABELS wine RESOURCE_LOCK wine TIMEOUT 600)
 endfunction()

@@ -21,7 +21,7 @@
 #include "platform/MidiPlayer.h"
 #include "platform/Picture.h"
 #include "platform/Scaling.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/win32/MciMidiPlayer.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32WaveOut.h"

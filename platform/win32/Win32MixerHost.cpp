@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 #include "platform/win32/Win32WaveOut.h"
 
 namespace platform::win32 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/WindowlessMixerHost.h"
+#include "mixer/device/WindowlessMixerHost.h"
 
 namespace platform::win32 {
 

@@ -5,7 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "platform/win32/GdiText.h"
-#include "platform/win32/Png.h"
+#include "platform/Png.h"
 #include "platform/win32/Text.h"
 
 namespace platform {
@@ -14,7 +14,7 @@ namespace {
 class Win32PictureCodec final : public PictureCodec {
  public:
   void WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height) override {
-    const std::string png = win32::EncodePng(pixels, width, height);
+    const std::string png = EncodePng(pixels, width, height);
     std::FILE* file = _wfopen(win32::Widen(path).c_str(), L"wb");
     if (!file) throw IoError(path + ": cannot create the file");
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();

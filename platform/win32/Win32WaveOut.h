@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 
 namespace platform::win32 {
 

@@ -11,6 +11,6 @@
 #include "platform/Json.h"
 #include "platform/MidiPlayer.h"
 #include "platform/Picture.h"
-#include "platform/Profile.h"
+#include "mixer/device/Profile.h"
 #include "platform/WavFile.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"

@@ -6,7 +6,9 @@ cxx=$1 root=$2
 shift 2
 failed=0
 for source in "$@"; do
-  if ! out=$("$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I "$root" "$source" 2>&1); then
+  # A header on its own: included into an empty source.
+  if [[ $source == *.h ]]; then input=(-include "$source" -x c++ /dev/null); else input=("$source"); fi
+  if ! out=$("$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -I "$root" "${input[@]}" 2>&1); then
     echo "FAIL: $source"
     echo "$out" | head -20
     failed=1

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Profile.h"
+#include "mixer/device/Profile.h"
 
 namespace {
 

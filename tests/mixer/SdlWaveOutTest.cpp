@@ -12,7 +12,7 @@
 #include "mixer/Session.h"
 #include "mixer/WaveMix.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #   (examples/standalone) and with pkg-config; each build plays two sounds
 #   through SDL's disk driver and the capture must hold both;
 # - the mixer configures with the game off, and builds as a project of its
-#   own (cmake -S mixer), without SDL2_ttf, SDL2_image or FluidSynth;
+#   own (cmake -S mixer), without SDL2_ttf, SDL2_image or FluidSynth (nor
+#   SDL2);
+# - find_package(KestoMixer COMPONENTS mixer) works with SDL2 out of reach;
 # - wavemix play of three files through the disk driver: their onsets lie
 #   within 50 ms of each other.
 # usage: check.sh BUILD   (exit 0 passed, 1 failed)
@@ -18,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$root" -B "$work/game_off" -DKESTO_GAME=OFF >/dev/null
-cmake -S "$root/mixer" -B "$work/mixer_alone" >/dev/null
+cmake -S "$root/mixer" -B "$work/mixer_alone" -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
 cmake --build "$work/mixer_alone" --target mixer >/dev/null
 for cache in "$work/game_off/CMakeCache.txt" "$work/mixer_alone/CMakeCache.txt"; do
   if grep -Eiq 'SDL2_TTF|SDL2_IMAGE|FLUIDSYNTH' "$cache"; then
@@ -31,6 +33,33 @@ echo "ok: the mixer configures without the game's libraries and builds alone"
 cmake --install "$build" --prefix "$work/prefix" --component kesto_mixer_dev >/dev/null
 test -f "$work/prefix/include/kesto-mixer/WaveMix.h"
 test -f "$work/prefix/share/doc/kesto-mixer/LICENSE"
+
+# The core of the package with SDL2 out of reach: COMPONENTS mixer finds it,
+# and its headers include nothing outside include/kesto-mixer/.
+mkdir -p "$work/core_only"
+cat >"$work/core_only/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(core_only LANGUAGES CXX)
+find_package(KestoMixer 1.0 REQUIRED COMPONENTS mixer)
+if(TARGET KestoMixer::sdl)
+  message(FATAL_ERROR "KestoMixer::sdl without SDL2")
+endif()
+add_executable(core_only main.cpp)
+target_link_libraries(core_only PRIVATE KestoMixer::mixer)
+CMAKE
+cat >"$work/core_only/main.cpp" <<'CPP'
+#include <kesto-mixer/WaveMix.h>
+#include <kesto-mixer/device/WaveOut.h>
+int main() {
+  mixer::WaveMixSetHost(nullptr);
+  return int(platform::mm::kNoError);
+}
+CPP
+cmake -S "$work/core_only" -B "$work/core_only/build" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
+cmake --build "$work/core_only/build" >/dev/null
+"$work/core_only/build/core_only"
+echo "ok: find_package(KestoMixer COMPONENTS mixer) without SDL2"
 
 cmake -S "$root/examples/standalone" -B "$work/find_package" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/find_package" >/dev/null

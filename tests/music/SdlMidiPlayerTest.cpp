@@ -14,7 +14,7 @@
 
 #include "platform/MidiPlayer.h"
 #include "platform/sdl/SdlHost.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace platform::sdl {
 namespace {

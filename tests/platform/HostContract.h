@@ -46,7 +46,7 @@
 #include "platform/Host.h"
 #include "platform/MidiPlayer.h"
 #include "platform/Picture.h"
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 
 namespace host_contract {
 

@@ -143,6 +143,7 @@ TEST(Picture, OpaqueJapaneseTextScalesWithPointSize) {
   EXPECT_EQ(Count(small, Color{255, 234, 255}, 0, 40, 400, 300), 0);
 
   // Each glyph is different: "秒" is not a box (a missing glyph would be).
+  if (KESTO_NULL_BACKEND) GTEST_SKIP() << "the null backend draws every character as a box";
   Picture a(100, 60), b(100, 60);
   a.SetFont(kBlack, 28, true, true);
   b.SetFont(kBlack, 28, true, true);

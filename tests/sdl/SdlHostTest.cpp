@@ -17,7 +17,7 @@
 #include "platform/Host.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlProbe.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace platform::sdl {
 namespace {

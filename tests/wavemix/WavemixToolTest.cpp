@@ -235,6 +235,7 @@ TEST_F(WavemixTool, RenderStreamsALongRender) {
 }
 
 TEST_F(WavemixTool, PlayReturnsWhenTheFilesHaveEnded) {
+  if (KESTO_NULL_BACKEND) GTEST_SKIP() << "the null backend has no sound card";
   Put("a.wav", Wav({}, Bytes(2000, 0xA0)));
   Put("b.wav", Wav({1, 1, 22050, 16}, Bytes(4000, 0x10)));
   const Result r = Run("play a.wav b.wav", "SDL_AUDIODRIVER=dummy");
@@ -255,6 +256,8 @@ TEST_F(WavemixTool, ErrorsArePrefixedAndNameTheFile) {
       {"play --channel x a.wav", 2, "wavemix: --channel takes 0..7\n(wavemix --help shows the usage)\n"},
   };
   for (const Case& c : cases) {
+    // The files are read once the sound card is open: the null backend has none.
+    if (KESTO_NULL_BACKEND && c.status == 1) continue;
     const Result r = Run(c.args, "SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;

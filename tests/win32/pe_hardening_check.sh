@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows programs carry the hardening of platform/win32/Windows.cmake:
+# The Windows programs carry the hardening of platform/win32/CMakeLists.txt:
 # each shipped .exe may be moved anywhere in the 64-bit address space (the
 # DYNAMIC_BASE and HIGH_ENTROPY_VA flags, and the .reloc section without
 # which Windows cannot move it) and its data cannot be run (NX_COMPAT); the

@@ -1,4 +1,4 @@
-#include "platform/MessageWindows.h"
+#include "mixer/device/MessageWindows.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/WindowlessMixerHost.h"
+#include "mixer/device/WindowlessMixerHost.h"
 
 #include <chrono>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

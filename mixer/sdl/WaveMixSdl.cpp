@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "mixer/Session.h"
-#include "platform/sdl/SdlMixerHost.h"
+#include "mixer/sdl/SdlMixerHost.h"
 
 namespace mixer {
 

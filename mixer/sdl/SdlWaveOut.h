@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/WaveOut.h"
+#include "mixer/device/WaveOut.h"
 
 namespace platform::sdl {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/MessageWindows.h"
-#include "platform/MixerHost.h"
+#include "mixer/device/MessageWindows.h"
+#include "mixer/device/MixerHost.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@ class Profile {
  public:
   // The text of an INI file.
   explicit Profile(std::string text) : text_(std::move(text)) {}
-  // The file at `path`, read whole as a plain file (platform/PlainFile.h):
+  // The file at `path`, read whole as a plain file (mixer/device/PlainFile.h):
   // a missing, unreadable, special or oversized file reads as an empty one.
   static Profile Read(const std::string& path);
 

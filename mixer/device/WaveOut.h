@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // Beside this header, so that it is found where the mixer's package installs
-// both (include/kesto-mixer/platform/) as well as in the source tree.
+// both (include/kesto-mixer/device/) as well as in the source tree.
 #include "MixerHost.h"
 
 namespace platform {

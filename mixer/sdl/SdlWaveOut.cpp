@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 #include <SDL.h>
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/MixerHost.h"
+#include "mixer/device/MixerHost.h"
 
 namespace platform {
 

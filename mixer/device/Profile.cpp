@@ -1,10 +1,10 @@
-#include "platform/Profile.h"
+#include "mixer/device/Profile.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/sdl/SdlMixerHost.h"
+#include "mixer/sdl/SdlMixerHost.h"
 
-#include "platform/WaveOut.h"
-#include "platform/sdl/SdlWaveOut.h"
+#include "mixer/device/WaveOut.h"
+#include "mixer/sdl/SdlWaveOut.h"
 
 namespace platform::sdl {
 

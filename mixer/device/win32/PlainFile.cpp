@@ -1,4 +1,4 @@
-#include "platform/PlainFile.h"
+#include "mixer/device/PlainFile.h"
 
 #include <windows.h>
 

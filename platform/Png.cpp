@@ -1,9 +1,9 @@
-#include "platform/win32/Png.h"
+#include "platform/Png.h"
 
 #include <algorithm>
 #include <array>
 
-namespace platform::win32 {
+namespace platform {
 namespace {
 
 std::uint32_t Crc(const std::string& bytes, std::size_t from) {
@@ -77,4 +77,4 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height) {
   return out;
 }
 
-}  // namespace platform::win32
+}  // namespace platform

@@ -1,0 +1,13 @@
+// The page's music player (WebMusic.cpp), the SDL host's music in the browser.
+#pragma once
+
+#include <memory>
+
+#include "platform/Host.h"
+#include "platform/MidiPlayer.h"
+
+namespace platform::web {
+
+std::unique_ptr<MidiPlayer> CreateWebMidiPlayer(Host& host);
+
+}  // namespace platform::web
