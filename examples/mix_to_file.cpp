@@ -1,14 +1,36 @@
 // mix_to_file FIRST.wav SECOND.wav OUT.wav: the mixer on a device of its own
 // that records what it plays, in virtual time. FIRST starts at once, SECOND
 // half a second later on another channel; what was heard goes to OUT.
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
-#include "mixer/WaveMix.h"
-#include "platform/WavFile.h"
+#include <kesto-mixer/WaveMix.h>
 
 using namespace platform;
+
+// A PCM WAVE file: the RIFF header, the format as the device was opened
+// with, the samples.
+void WriteWave(const char* path, const PcmWaveFormat& format, const std::vector<std::uint8_t>& samples) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+  };
+  const auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  const std::uint32_t data = std::uint32_t(samples.size());
+  tag("RIFF"), put(36 + data + (data & 1), 4), tag("WAVE");
+  tag("fmt "), put(16, 4), put(format.formatTag, 2), put(format.channels, 2);
+  put(format.samplesPerSec, 4), put(format.avgBytesPerSec, 4), put(format.blockAlign, 2), put(format.bitsPerSample, 2);
+  tag("data"), put(data, 4);
+  bytes.insert(bytes.end(), samples.begin(), samples.end());
+  if (data & 1) bytes.push_back(0);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + path);
+}
 
 // The host and its one device. Each Tick is one block's time: the oldest
 // block written is heard and reported done, or silence when none is queued.
@@ -71,7 +93,7 @@ int main(int argc, char** argv) {
     mixer::MixWave* second = mixer::WaveMixLoadWave(session, argv[2], nullptr, mixer::LOAD_FILE);
     mixer::WaveMixActivate(session, 1);
     mixer::WaveMixOpenChannels(session, 2, mixer::CHANNELS_FIRST);
-    mixer::MixPlayParams play{24, session, 0, first, 0, 0, 0};
+    mixer::MixPlayParams play{.session = session, .channel = 0, .wave = first};
     mixer::WaveMixPlay(&play);
     while (recorder.heard.size() < recorder.format.avgBytesPerSec / 2) recorder.Tick();
     play.channel = 1, play.wave = second;
@@ -80,7 +102,7 @@ int main(int argc, char** argv) {
     mixer::WaveMixReleaseWave(session, first);
     mixer::WaveMixReleaseWave(session, second);
     mixer::WaveMixEndSession(session);
-    WriteWavFile(argv[3], recorder.format, recorder.heard);
+    WriteWave(argv[3], recorder.format, recorder.heard);
   } catch (const std::exception& e) {
     return std::fprintf(stderr, "mix_to_file: %s\n", e.what()), 1;
   }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The mixer as a program outside the project meets it, on a built tree:
-# - installs the KestoMixer package into a prefix and builds
-#   examples/play_two.cpp against it twice, with find_package(KestoMixer)
-#   (examples/standalone) and with pkg-config; each build plays two sounds
-#   through SDL's disk driver and the capture must hold both;
+# - installs the KestoMixer package into a prefix and builds the examples'
+#   sources the package installs (share/doc/kesto-mixer/examples) with its
+#   own standalone project: mix_to_file writes both sounds where they play,
+#   play_two's capture through SDL's disk driver holds both, effects is
+#   heard on eight voices; and play_two.cpp again with pkg-config;
 # - the mixer configures with the game off, and builds as a project of its
 #   own (cmake -S mixer), without SDL2_ttf, SDL2_image or FluidSynth (nor
 #   SDL2);
-# - find_package(KestoMixer COMPONENTS mixer) works with SDL2 out of reach;
+# - find_package(KestoMixer COMPONENTS mixer) works with SDL2 out of reach,
+#   and mix_to_file builds and plays on it;
 # - wavemix play of three files through the disk driver: their onsets lie
 #   within 50 ms of each other.
 # usage: check.sh BUILD   (exit 0 passed, 1 failed)
@@ -15,7 +17,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
-source "$here/lib.sh"
+source "$here/../capi/lib.sh"  # and lib.sh, which it sources
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,36 +36,32 @@ cmake --install "$build" --prefix "$work/prefix" --component kesto_mixer_dev >/d
 test -f "$work/prefix/include/kesto-mixer/WaveMix.h"
 test -f "$work/prefix/share/doc/kesto-mixer/LICENSE"
 
-# The core of the package with SDL2 out of reach: COMPONENTS mixer finds it,
-# and its headers include nothing outside include/kesto-mixer/.
-mkdir -p "$work/core_only"
-cat >"$work/core_only/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.20)
-project(core_only LANGUAGES CXX)
-find_package(KestoMixer 1.0 REQUIRED COMPONENTS mixer)
-if(TARGET KestoMixer::sdl)
-  message(FATAL_ERROR "KestoMixer::sdl without SDL2")
-endif()
-add_executable(core_only main.cpp)
-target_link_libraries(core_only PRIVATE KestoMixer::mixer)
-CMAKE
-cat >"$work/core_only/main.cpp" <<'CPP'
-#include <kesto-mixer/WaveMix.h>
-#include <kesto-mixer/device/WaveOut.h>
-int main() {
-  mixer::WaveMixSetHost(nullptr);
-  return int(platform::mm::kNoError);
-}
-CPP
-cmake -S "$work/core_only" -B "$work/core_only/build" -DCMAKE_PREFIX_PATH="$work/prefix" \
-  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
-cmake --build "$work/core_only/build" >/dev/null
-"$work/core_only/build/core_only"
-echo "ok: find_package(KestoMixer COMPONENTS mixer) without SDL2"
+test -f "$work/prefix/share/doc/kesto-mixer/mixer.md"
+test -f "$work/prefix/share/doc/kesto-mixer/examples/WAVEMIX.INI"
+examples=$work/prefix/share/doc/kesto-mixer/examples
 
-cmake -S "$root/examples/standalone" -B "$work/find_package" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+# The core of the package with SDL2 out of reach: COMPONENTS mixer finds it,
+# and mix_to_file, on its own device, needs nothing outside include/kesto-mixer/.
+cmake -S "$examples/standalone" -B "$work/core_only" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON >/dev/null
+cmake --build "$work/core_only" >/dev/null
+if [ -e "$work/core_only/play_two" ]; then
+  echo "FAILED: play_two built without SDL2" >&2
+  exit 1
+fi
+mix_to_file() {
+  cmake -DEXAMPLE="$1" -DFIRST="$root/assets/dat/katan.wav" -DSECOND="$root/assets/dat/yatta.wav" \
+    -DOUT="$work/mix_to_file.wav" -P "$root/examples/CheckMixToFile.cmake"
+}
+mix_to_file "$work/core_only/mix_to_file"
+echo "ok: find_package(KestoMixer COMPONENTS mixer) without SDL2; mix_to_file on it"
+
+# Every example as installed, on the whole package.
+cmake -S "$examples/standalone" -B "$work/find_package" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/find_package" >/dev/null
+mix_to_file "$work/find_package/mix_to_file"
 two_sounds find_package "$work/find_package/play_two"
+eight_voices find_package_effects "$work/find_package/effects"
 
 pcdir=$(dirname "$(find "$work/prefix" -name kesto-mixer.pc)")
 export PKG_CONFIG_PATH="$pcdir${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
