@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The entry: the game in a real window, or `--headless` driven by a script
 // (`kesto --help` lists the options). The same on every platform: what
 // differs lives in the backend (platform/Backend.h).

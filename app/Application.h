@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The program's entry, shared by the real window and the headless runner:
 // create Form1 (its components, then FormCreate), run, destroy.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // `kesto --headless [--seed N] [--script FILE] [--folder DIR] [--audio-out FILE.wav]`: the game on the headless
 // backend in virtual time, driven by a script of commands, one a line:
 //   tick [N]                        advance N x 20 ms (default 1)

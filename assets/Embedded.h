@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The character pictures the program carries inside it (BMP files).
 #pragma once
 

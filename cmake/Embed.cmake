@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Writes OUT, a C++ source that carries the files of NAMES (in DIR, as
 # NAME.bmp; NAMES is comma-separated) as byte arrays, and a lookup by name.
 string(REPLACE "," ";" NAMES "${NAMES}")

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Writes OUT, a C++ source defining the bytes of the file IN as
 # `const unsigned char NAME[]` and its size as `const std::size_t NAME_size`,
 # both in namespace NAMESPACE.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Installs the game like a desktop program (GNUInstallDirs): the programs in
 # bin/, the game's data in share/kesto/{dat,cg} (the program finds it as
 # ../share/kesto from its own folder, so any prefix works), the menu entry,

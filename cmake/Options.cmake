@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # What every target of ours compiles with, as a target to link rather than
 # directory-wide settings, so that the project (or mixer/ alone) can be added
 # to another CMake project without imposing them on it.

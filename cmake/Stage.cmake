@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Copies the shipped dat/ and cg/ files and the mixer's WAVEMIX.INI into the
 # build folder. The record
 # file dat/my.dat holds the player's best score: it is copied only when the

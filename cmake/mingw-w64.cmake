@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Cross-building the Windows programs with Debian's mingw-w64 (64-bit, the
 # -posix thread model: the portable code uses std::mutex, the tests std::thread).
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Runs mix_to_file on two of the game's waves and checks that each is heard
 # where only it plays: FIRST (0.4 s) from the start, SECOND (1 s) from
 # half a second on, behind the blocks already mixed ahead.

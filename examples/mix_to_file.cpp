@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // mix_to_file FIRST.wav SECOND.wav OUT.wav: the mixer on a device of its own
 // that records what it plays, in virtual time. FIRST starts at once, SECOND
 // half a second later on another channel; what was heard goes to OUT.

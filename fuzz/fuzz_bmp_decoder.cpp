@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the BMP decoder: the input is the file. Either it is
 // refused with an IoError whose text begins with the name it was given, or
 // it gives a picture of 1 to 4096 pixels each way with one 0x00RRGGBB value

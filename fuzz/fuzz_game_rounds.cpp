@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for a short game without a window: the round engine and
 // the press judging (game/Engine, game/Input) driven as TForm1 drives them,
 // at thousands of games a second where fuzz_headless_game, which builds a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for a short game: the input is a headless script, run
 // in-process by the runner against a copy of the game's dat/ and cg/ made
 // once per process. Whatever the lines say, the runner must return 0 or 2

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the INI reader: the input is the file. The mixer's
 // own sections and keys are looked up, and one more pair named by the
 // input's first line ("section/key"), so that matches are reachable.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the record file's reading rules: any bytes either give
 // a record or the invalid-numeric-input error, and a record that was read is
 // written and read back unchanged (the reader accepts what the writer makes).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the headless runner's command parser: each line of
 // the input, split as the runner splits it, is checked by
 // app::CheckScriptLine without a game. A line is either refused with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the script tokeniser (platform::ScriptLines), against
 // a plain model of its rules: lines end at '\n', words are split at the C
 // locale's white space, blank lines and lines whose first word begins with

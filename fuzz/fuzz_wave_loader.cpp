@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // libFuzzer target for the wave loader: the first byte picks the session's
 // output format (bits 0-1: 11, 22 or 44 kHz; bit 2: stereo), the rest is a
 // memory image handed to WaveMixLoadWave with LOAD_MEMORY. Every input must

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Writes the fuzz targets' hand-made seeds into seeds/<target>/ beside this
 script (or into the folder given): small inputs of our own. The wave loader's
 seeds are WAVE images behind the selector byte that picks the session's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The libFuzzer targets (without "fuzz_") and the longest input worth trying
 # for each; sourced by scripts/ci-fuzz and scripts/fuzz-corpus. `targets` run
 # by default, each at a thousand inputs a second or more. headless_game, a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The cue bodies, apart from the window so that benchmarks can drive them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The round engine: question drawing, the phase table, level changes, the
 // game-over step and the countdown, as pure operations on GameState. The
 // window's timer handlers (TForm1::Timer1Timer, Timer3Timer) carry out what

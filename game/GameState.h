@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The game's one record of mutable data, the random source R(n) and the
 // values derived from the record that the engine, the input and the renderer
 // share.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Judging the player's presses on the picture: the places of the game-over
 // screen and the answer during play. TForm1::cgMouseDown carries out what
 // Press reports.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The round engine's phase table: where a question stands, by the value of
 // GameState::phase. The engine steps through it, the input accepts answers in
 // its asking band and the renderer shows the expressions by it; none of them

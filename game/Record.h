@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The record file dat/my.dat: five lines ended by CR LF (textLine, hiScore,
 // fixedOne, goodCount, missCount), numbers in decimal.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The three frames: play, game-over and title. Each sets every drawing
 // attribute it relies on, so a frame depends only on GameState, the pictures
 // and the random draws (R(5) per coordinate, in drawing order).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // TForm1: its components and its handlers. The handlers are thin: the rules
 // of the game are in the pure modules (GameState, Engine, Input, Render,
 // Record, Cues), and a handler carries out what they report with the window's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The game window Form1: its components and its handlers, all defined in
 // Unit1.cpp. The game's rules live in modules that know nothing of the
 // window: GameState, Engine, Input, Render, Record and Cues.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Converting a wave's samples, once at load time, to the session's output
 // format. Each step takes ownership of its input: it returns it unchanged
 // when there is nothing to do, or frees it and returns a new block of the

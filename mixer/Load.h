@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Reading PCM waves from files, resources and memory files: the RIFF walk.
 // WaveMixLoadWave (WaveMix.h) is the public operation.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The output half of the mixer: the device held by one session, the ring of
 // output blocks, mixing the channel queues into them, retiring ended plays
 // and re-mixing for plays that must be heard at once. Every operation works

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The session record and the process-wide reference to the session in use.
 // Internal to the mixer (and its tests and tools): callers of the mixer see
 // only the handle.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The wave mixer's public face: one session per process, waves loaded and
 // converted once to the session's 8-bit output format, eight channels with
 // queues of plays, mixed into blocks that keep the wave-out device fed.

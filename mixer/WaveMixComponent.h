@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // TWaveMix: the component through which a program (the game's window) uses
 // the mixer. It owns one session for its whole life; its two properties take
 // the device (Activated) and open channels (Channels, a bit mask); its

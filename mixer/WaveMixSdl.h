@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The sound card for the mixer, through SDL's audio: a ready host, so that a
 // program only opens the device, uses the calls of WaveMix.h and pumps.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What every backend defines (one folder under platform/, one target,
 // kesto_backend): the window host, the sound-card host of programs without
 // a window of ours, and what the programs' shared entry (kesto.cpp, app/,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Windows bitmap files decoded into 0x00RRGGBB pixels, top row first: the
 // one decoder of every backend. It reads uncompressed 1, 4 and 8 bits per
 // pixel with their colour tables, 16, 24 and 32 bits (bit fields too), and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The error the platform's file layer raises: its text is what the error box shows.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The few file-system services portable code needs beyond the standard
 // library. Each backend's platform defines them (posix/ on Linux and in the
 // browser, win32/ on Windows).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What the game reads of a gamepad, whatever the system's API: the side the
 // d-pad or the left stick points to, and the south button (A). Each backend
 // fills a PadState from its own events or polls; PadPresses turns the

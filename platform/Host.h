@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The operating-system stand-in the game runs on: what the mixer needs
 // (MixerHost.h: the wave-out device, the clock, hidden windows and posted
 // messages) and one event loop with timers, a main window that shows a

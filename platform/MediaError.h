@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A sound, piece of music or soundfont that cannot be played: which file,
 // and why. The game stays silent then and shows no box; it says why on
 // stderr, one line per file, the first time that file fails:

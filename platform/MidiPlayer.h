@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A media player for MIDI files: name a file, open it, play it from the start.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Pictures on plain pixel buffers: the copies, the boxes and the compositing
 // of text are ours, so a frame needs no surface and no allocation once its
 // texts have been seen. The files are decoded by our own BMP decoder; the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A picture and its canvas: a 32-bit RGB pixel buffer with the drawing state
 // the game's renderer sets (font, brush, pen) and the operations it uses:
 // BMP loading, stretched rectangle copies, opaque text and outlined boxes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Showing a fixed-size picture in a window of any size: whole factors of
 // enlargement, centred, with bars around it; and the way back from a window
 // pixel to a picture pixel. Portable, so every windowed backend places and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The lines of a command script, as the headless runner and `wavemix render`
 // read them: words split at white space, blank lines and lines whose first
 // word starts with '#' skipped, lines numbered from 1 as they are in the file.

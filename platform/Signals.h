@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The requests to end the program that come from outside its window: on
 // POSIX systems SIGTERM (logout, kill), SIGINT (Ctrl+C) and SIGHUP (the
 // terminal gone). The handler only records the signal; the program's loop

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Writing PCM data as a WAVE file: a RIFF header with the 16-byte format
 // chunk, then the data chunk (padded to an even length, as RIFF wants).
 #pragma once

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # shellcheck shell=bash
 # The caches every build of ours shares, kept outside the repository, and
 # the timing of each build. Sourced by the scripts that build (scripts/test,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // wavemix: the mixer from the command line. Converts a WAVE file to the
 // session's output format, shows a session's settings, renders a script of
 // mixer operations on the virtual device in virtual time, and plays files

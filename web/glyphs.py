@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Prints every character the game and its page can show: printable ASCII
 and each other character in the texts of game/, mixer/, platform/ and web/.
 The face shipped to the browser is cut down to these (scripts/build-web)."""

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The page around the game (kesto.js): scaling the picture to the viewport,
 // the loading indicator, the game's message boxes, the music player, the note
 // when the browser holds the sound back, the mute and close controls, the

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Writes DIST/sw.js from web/sw.js: the list of every file under DIST (the
 page's address "./" for index.html too) and a digest of their contents, which
 names the worker's cache.  The licences (LICENSE, THIRD-PARTY.md, licences/)

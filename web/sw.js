@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The service worker of the page (registered by kesto-page.js once the first
 // frame is up): every file of the page is cached at the first visit and
 // served from there, so the game plays offline. scripts/build-web writes the

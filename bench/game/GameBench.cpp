@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // One engine tick with its play frame, one game-over frame and one title
 // frame, on the headless host. Each must stay well inside the 20 ms tick.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The game's sound: one cue (load the file from disk, convert, queue and
 // start the idle device, release the wave it replaced) for each of the
 // game's own waves, goal a median of at most 2 ms inside the 20 ms tick; and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // mixer_timing: what the mixer's settings mean in time, measured on two
 // devices: the SDL device (through SDL's disk driver, paced in real time,
 // recorded to a file) and a model sound card with a perfect clock (the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Mixing a block, loading a cue's wave, and the time from WaveMixPlay to the
 // SDL callback.
 #include <SDL.h>

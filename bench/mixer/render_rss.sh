@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # wavemix render's peak memory (/usr/bin/time -v, "Maximum resident set
 # size") for long renders at the largest output format, 44100 Hz 8-bit
 # stereo (88200 bytes a second: 10 hours are 3.2 GB): a 1 s tone played the

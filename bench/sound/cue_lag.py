@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """How late the game's sound effects sound after their cues, for a fast player.
 
 Plays one whole game headless (BUILD/kesto --headless --audio-out) as a fast

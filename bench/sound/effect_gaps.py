@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Finds gaps inside the effects of a game recorded by SDL's disk driver.
 
 The recording (16-bit stereo, 44100 Hz, raw) must hold the effects alone (no

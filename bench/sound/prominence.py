@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """How well the answer sounds stand out of the music, in whole games.
 
 Plays whole games headless (BUILD/kesto --headless --audio-out), a fast

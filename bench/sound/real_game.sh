@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # A whole game heard through the real program: a private Xvfb, SDL's disk
 # audio driver (16-bit stereo, 44100 Hz, written as the device plays), a
 # fast player clicking every 0.45 s, and two busy loops keeping both cores

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 /* effects EFFECT.wav, in C: a game's loop at 30 frames a second that plays
  * EFFECT at once on every frame, on any of the eight channels; a ninth
  * voice replaces the one played longest ago. Two seconds of frames. */

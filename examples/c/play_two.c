@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 /* play_two ONCE.wav LOOP.wav, in C: two sounds mixed on the sound card.
  * LOOP repeats on channel 1 while ONCE plays on channel 0; the program ends
  * half a second after ONCE has. */

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What the C interface's two libraries share: the device the C interface
 // opened (a program's own KestoWaveOutDevice, or the SDL device in
 // libkesto-wavemix-sdl) and the guard that turns every C++ failure into a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The C interface (wavemix.h) over the C++ one: each call converts its
 // records, calls the same operation inside Guard and hands back the result
 // through its pointer; the program's own device is a host built on

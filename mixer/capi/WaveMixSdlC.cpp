@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL device for the C interface (wavemix_sdl.h): WaveMixSdl.h's device,
 // opened, pumped and closed through the calls the C interface has for every
 // device.

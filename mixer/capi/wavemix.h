@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 /* The wave mixer for C (C99) and for any language that calls C: the calls,
  * records and constants of <kesto-mixer/WaveMix.h> under the same names with
  * "Kesto" in front (WaveMixPlay -> KestoWaveMixPlay, MixPlayParams ->

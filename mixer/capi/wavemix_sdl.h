@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 /* The sound card for C programs, through SDL's audio (libkesto-wavemix-sdl,
  * which also holds every call of <kesto-mixer/wavemix.h>): the C form of
  * <kesto-mixer/WaveMixSdl.h>.

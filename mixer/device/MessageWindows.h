@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Window classes, hidden windows and a queue of posted messages, for hosts
 // whose system has none of its own (SDL, the headless backend, the mixer's
 // command-line host). Post is safe from any thread; the host's event loop

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What the wave mixer needs of the system it runs on, and nothing more: the
 // wave-out device, a millisecond clock, hidden windows whose procedure
 // handles the device's done notices on the thread that runs the mixer, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Reading the files the game and the mixer are given (pictures, waves, MIDI,
 // the record, WAVEMIX.INI) without trusting what lies at the name: opening
 // never blocks (a FIFO, a terminal, a device), anything but a regular file

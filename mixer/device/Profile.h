@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Reading integers from INI files the way the Windows private-profile calls
 // do: the mixer's WAVEMIX.INI is written for that reader.
 #pragma once

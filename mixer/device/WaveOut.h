@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The wave output device, as the mixer drives it: query the devices, open one
 // with a PCM format and a callback window, hand it prepared blocks, and learn
 // of each finished block by an mm::kWomDone message posted to that window

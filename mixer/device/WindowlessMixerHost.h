@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The mixer's host for programs that want the sound card and have no window
 // of ours (wavemix, KestoMixer::sdl, the benchmarks): hidden windows and a
 // posted-message queue (MessageWindows) that the program's own thread

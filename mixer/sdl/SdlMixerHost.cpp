@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 #include "mixer/sdl/SdlMixerHost.h"
 
 #include "mixer/device/WaveOut.h"

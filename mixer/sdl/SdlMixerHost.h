@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The mixer's host for programs that want the sound card and have no window
 // of ours, on SDL: a real millisecond clock and the SDL wave-out device.
 #pragma once

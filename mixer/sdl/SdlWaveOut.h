@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The real wave-out device on SDL audio. Whatever the session's format, the
 // device is asked for 16-bit stereo at 44100 Hz, good for the music mixed in
 // beside the waves; SDL may change rate, format and channels, and an

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The headless backend: the same event loop with no display and virtual time
 // that moves only when told. Timers, posted messages and the virtual devices'
 // events run in time order; messages posted by a handler are dispatched

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The headless wave-out device: it plays the written blocks one after another
 // at the format's byte rate in the host's virtual time, reports each finished
 // block with mm::kWomDone at the virtual instant its last byte is played, and

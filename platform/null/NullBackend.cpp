@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The null backend's answers to the programs' shared entry
 // (platform/Backend.h): no window and no sound card, each refused with the
 // reason; the headless runner needs neither.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The null backend's share of pictures (platform/Picture.h), with no
 // library: PNG files through the core's own writer, and texts as a row of
 // boxes, one a character, in cells the size a face of `sizePoints` would

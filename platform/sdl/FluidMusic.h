@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // General MIDI music rendered by FluidSynth, pulled by an audio callback.
 #pragma once
 

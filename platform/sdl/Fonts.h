@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The face every text of the game is drawn in: IPA P Gothic from Debian's
 // fonts-ipafont-gothic, or the file named by KESTO_FONT.
 #pragma once

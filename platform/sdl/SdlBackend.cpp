@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL backend's answers to the programs' shared entry (platform/Backend.h).
 #include "platform/Backend.h"
 

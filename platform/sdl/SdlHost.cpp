@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The real event loop on SDL. Timers are scheduled here rather than with
 // SDL_AddTimer: SDL's timer thread would keep the queue busy for ever at
 // 20 ms, so the loop waits until the earliest due time (or the next event),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The real backend: an SDL2 window, SDL audio, SDL2_ttf text, FluidSynth MIDI.
 #pragma once
 

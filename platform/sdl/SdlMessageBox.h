@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A modal message box of our own: a window with the caption as its title,
 // an optional error icon, the text in the Japanese UI font and its buttons
 // (one OK unless others are named; the first is the default).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The MIDI player of the SDL backend: FluidSynth with a General MIDI
 // soundfont (FluidMusic), mixed into the output of the host's wave device
 // beside the waves. The music sounds while that device is open; the game's

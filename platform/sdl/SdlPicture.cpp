@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL backend's share of pictures: SDL2_image writes PNG files and SDL2_ttf lays out and rasterises the text, one
 // TTF_Font per size and style (changing a font's size drops its glyph cache).
 #include <SDL.h>

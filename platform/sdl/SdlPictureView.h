@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // An SDL window that shows a Picture from the top-left corner of its client
 // area, on the form's grey where the client area is bigger than the picture.
 // The client area is enlarged by a whole factor; a window resized or made

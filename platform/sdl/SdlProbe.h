@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A look into the SDL backend and a way to feed it input, for tests and
 // scripted checks. Input goes through SDL's event queue like the window
 // system's own, so it is delivered by the event loop in order. `host` must

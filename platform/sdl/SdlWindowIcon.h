@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The program's icon (assets/icons/kesto-64.png, compiled in) on a window.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Xlib's default error handler ends the program with exit(1) on any X
 // error, and SDL hands it every error it does not expect. One such error is
 // routine here: SDL wakes a waiting event loop from another thread (the

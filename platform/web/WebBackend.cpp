@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The browser's answers to the programs' shared entry (platform/Backend.h):
 // the game's folder in the page's file system (the record in localStorage
 // and IndexedDB), the page's face fetched for the texts, the SDL host on the

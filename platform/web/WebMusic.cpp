@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The web build's music: in place of FluidSynth (platform/sdl/SdlMidiPlayer.cpp
 // and FluidMusic.cpp are not built for the browser), the page plays each
 // piece pre-rendered to Ogg Vorbis by scripts/build-web, through the browser's

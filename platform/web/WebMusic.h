@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The page's music player (WebMusic.cpp), the SDL host's music in the browser.
 #pragma once
 

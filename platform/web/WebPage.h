@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The browser build's side of the page (web/kesto-page.js): the game's file
 // system, the message box, the music player and the frame left when the game
 // has ended. Only the web build compiles this.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Standard output and error for a window program. Started from a console
 // without redirection, Windows gives such a program neither, and what it
 // says (the help, a bad option, a file it cannot read) would be lost.

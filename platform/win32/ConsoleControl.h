@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The console's control handler that CatchQuitSignals installs. The system
 // calls it on a thread of its own; tests call it the same way.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The record's atomic replace and the program and game folders on Windows, with UTF-16
 // paths throughout: a new temporary file beside the target under a name of
 // its own (CREATE_NEW, so no file or link there is reused and two copies of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Text rasterised by GDI with IPA P Gothic, the face shipped beside the
 // program in fonts\ipagp.ttf (added for this process only). A text becomes
 // one coverage byte per pixel of its cell, the cell being the text's advance

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The media player for MIDI files over the Media Control Interface's
 // sequencer ("open ... type sequencer", "play ... from 0", "close").
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The quit requests of Windows: the console's control events (Ctrl+C,
 // Ctrl+Break, its close box, logoff and shutdown) as the signals of
 // platform/Signals.h. The handler runs on a thread of its own: it records

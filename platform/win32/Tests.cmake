@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The portable suites cross-built for Windows and run under wine (ctest runs
 # each program through CMAKE_CROSSCOMPILING_EMULATOR), one test a program so
 # that wine starts once per suite. GoogleTest is built from Debian's sources.

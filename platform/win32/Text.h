@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // UTF-8 inside the program, UTF-16 at the Windows API.
 #pragma once
 

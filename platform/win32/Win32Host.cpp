@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The event loop is the system's: GetMessageW/DispatchMessageW, with the
 // timers as WM_TIMER of the main window and the posted messages as real
 // messages of the hidden windows. A MessageBoxW or a task dialog runs the

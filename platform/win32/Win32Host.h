@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The native Windows backend: the main window with its picture shown through
 // a 32-bit DIB (StretchDIBits, enlarged by whole factors), WM_TIMER timers, MessageBoxW boxes, real
 // window classes and hidden windows for the mixer (RegisterClassW,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The mixer's host for Windows programs that want the sound card and have
 // no window of ours (wavemix.exe): the multimedia clock and the winmm
 // wave-out device.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The Windows backend's share of pictures: our own PNG writer, and GDI
 // drawing the texts in IPA P Gothic, shipped beside the program.
 #include <cstdio>

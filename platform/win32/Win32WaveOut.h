@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The wave-out device over winmm. Each of our blocks has a WAVEHDR of its
 // own from PrepareHeader to UnprepareHeader; the device reports finished
 // blocks to a callback function on its own thread, which marks our block

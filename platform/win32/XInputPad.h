@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A gamepad on Windows through XInput: XInputGetState of the first pad that
 // answers, from the first of xinput1_4.dll, xinput1_3.dll and
 // xinput9_1_0.dll that loads, looked up at run time so that a system

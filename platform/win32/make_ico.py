@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Packs our icon's PNG sizes (assets/icons/kesto-SIZE.png) into one Windows
 .ico file, each size as a PNG entry (read by Windows since Vista, and wine).
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Rewrites an uncompressed 8-bit Windows bitmap as a run-length encoded one
 (BI_RLE8) with the same colour table, for the pictures kesto.exe carries.
 usage: rle8.py IN.bmp OUT.bmp"""

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What lies at the name of a file the game reads need not be a file: a FIFO
 // (which would block an ordinary open for ever), an endless device behind a
 // symlink, a directory, or a file far larger than any the game ships. Each

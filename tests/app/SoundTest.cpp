@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The game's sound from the entry's side: `--audio-out`, the runner's
 // recording of the virtual wave device, checked against the mixer's rules.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The kesto binary run headless from scripts, over a copy of its folder so
 # that the staged record is never touched. Usage: e2e.sh KESTO STAGED_DIR
 set -u

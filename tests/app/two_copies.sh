@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Two copies of the game on one game folder, closing at the same moment, many
 # times: one clears the best first, so the two save different records. Each
 # copy must save (the confirmation box, no error box, exit 0), my.dat must be

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Format checks for the files the game ships: the character and start
 // pictures, the sound effects, the music and the first record file. Each file
 // is parsed here on its own terms, so a broken rebuild of the assets shows up

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The BMP decoder's test files (forms, crafted files, the run-length encoded
 # pictures), written at the build by make_cases.py into the build folder's
 # bmp-cases/, and kesto_bmp_suite(TARGET) for a suite that reads them.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Writes the BMP decoder's test files into OUT (tests/bmp/make_cases.py OUT):
 
   OUT/hostile/*.bmp  crafted files that must each be refused before the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The C interface's failures (each a result code and the mixer's own text,
 // the thread's own), a program's device through a remix and a refused open,
 // and the C++ helpers: MixPlayParams by name and the SDL device's

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The C interface as a C program outside the project meets it: the mixer's
 # package installed into a prefix, the examples/c/play_two.c and effects.c
 # it installs compiled by gcc as C99 with pkg-config's kesto-wavemix-sdl,

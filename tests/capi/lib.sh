@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The checks of the examples of the mixer's two tasks, in every language,
 # through SDL's disk driver (beside two_sounds of tests/mixpkg/lib.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/../mixpkg/lib.sh"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 /* The C interface from C, on a device of the test's own that records in
  * virtual time: two sounds started together (one held, one looped twice),
  * mixed byte for byte, with the end-of-play handler getting its user data.

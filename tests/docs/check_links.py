@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Every relative link in the project's Markdown files points to a file that
 exists, and a link with a #fragment to a heading of that file.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Every close of the real game ends it with exit code 0 once the record is
 # saved. First the race behind the X errors of old is made certain
 # (sdl_tests' X11 cases: a wake-up aimed at a box the loop has destroyed);

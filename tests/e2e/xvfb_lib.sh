@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Shared by the real-window checks: a scratch copy of the game folder, a
 # private Xvfb, the game's windows found by title, and clean-up. Source it,
 # then call xvfb_prepare; it sets `work` and DISPLAY and uses `gamePid` /

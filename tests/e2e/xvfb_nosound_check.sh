@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The game in a real X window on a machine without sound: SDL is given an
 # audio driver that cannot play, once alsa with a device name that does not
 # exist (the driver starts, the device will not open) and once a driver that

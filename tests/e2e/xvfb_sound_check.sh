@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The game heard in a real window: it runs on a private Xvfb with SDL's disk
 # audio driver, which writes what the device plays to a file in real time
 # (16-bit stereo at 44100 Hz, as the wave device asks for).

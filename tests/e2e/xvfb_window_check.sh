@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The game in a real X window, as a person would check it: it starts on a
 # private Xvfb, shows a 400 x 300 window titled ミルタスチャレンジ, a click in
 # the picture starts a round whose frame carries the status box's pale pink

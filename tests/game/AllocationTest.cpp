@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Steady-state frames allocate nothing: every operator new is counted.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A 24-bit BMP of one colour, for start pictures and faces made in the test.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The cues heard on the headless host: what the virtual wave device played,
 // byte for byte, against the mixer's rules; the waves the cues keep loaded.
 #include <gtest/gtest.h>

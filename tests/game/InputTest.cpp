@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 #include "game/Input.h"
 
 #include <gtest/gtest.h>

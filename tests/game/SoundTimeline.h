@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What the mixer should have played, built from its rules: each play sounds
 // its data from its start position up to, not including, its last byte
 // (end = start + length - 1), plays on different channels add around 0x80

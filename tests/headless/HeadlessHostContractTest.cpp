@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The Host contract (tests/platform/HostContract.h) on the headless host:
 // virtual time, moved a millisecond at a time as the headless runner moves
 // it, and input handed straight to the window.

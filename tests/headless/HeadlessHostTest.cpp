@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The headless host's own behaviour: virtual time and its sources, the
 // trace. What every host does alike is tested once over all of them
 // (tests/platform/HostContract.h, here HeadlessHostContractTest.cpp).

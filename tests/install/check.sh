@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The game installed as a player gets it, checked end to end (as root, on a
 # machine where installing a package is allowed, such as CI):
 #  1. the menu entry and the AppStream metainfo validate;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Our platform and mixer headers beside the system's: <windows.h> defines
 // many of the system's names as macros, and none may clash with ours.
 #include <windows.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # mingw_syntax.sh CXX ROOT SOURCE...: every source compiles (syntax only) for
 # Windows with MinGW's g++; prints each failure and fails when any did.
 set -u

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Adding a backend takes its folder and one line: copies of the project's
 # CMake tree and sources in a scratch folder, platform/null copied to
 # platform/mine, "mine" added to the line that lists the backends, and

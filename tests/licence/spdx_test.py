@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """scripts/spdx on a small git tree holding one file of each kind it meets:
 what --check lists, the lines it writes (where, in which comment, with which
 licence from the tree's copyright file), what it leaves alone, and that a

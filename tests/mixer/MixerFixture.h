@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A headless host with a virtual wave-out device, WAVEMIX.INI in a fresh
 // folder, and the mixer's process-wide state cleaned up after each test.
 #pragma once

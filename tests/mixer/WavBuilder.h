@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // WAVE file images built in code for the mixer's tests.
 #pragma once
 

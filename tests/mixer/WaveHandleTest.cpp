@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Wave handles are checked as session handles are: a wave the session does
 // not hold (released, made up, from a session that ended) is refused before
 // anything is read through it, and the waves left at the end go with the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL device of the mixer's package, on SDL's dummy driver: the calls
 // without a device, and the end of a play delivered through SDL's event
 // queue to a program that runs its own SDL loop, or to handlers with and

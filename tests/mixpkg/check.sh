@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The mixer as a program outside the project meets it, on a built tree:
 # - installs the KestoMixer package into a prefix and builds the examples'
 #   sources the package installs (share/doc/kesto-mixer/examples) with its

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Shared by the mixer package's checks. The sounds are steady levels, each
 # a power of two (+16, +32, +64 over the 8-bit midpoint), so that a sample
 # of the mixed capture tells which of them sound at that instant.

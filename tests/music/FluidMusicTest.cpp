@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 #include "platform/sdl/FluidMusic.h"
 
 #include <gtest/gtest.h>

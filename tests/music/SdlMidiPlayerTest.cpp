@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL backend's MIDI player, heard through SDL's disk audio driver: the
 // music comes out of the wave device's output, and every failure is an
 // exception the game can swallow.

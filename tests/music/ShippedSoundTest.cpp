@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The shipped sound as the game plays it: the effects as the mixer loads them
 // under the shipped WAVEMIX.INI, the music as FluidSynth renders our MIDI
 // with TimGM6mb at the game's gain.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The BMP decoder, on every platform's suite: each form it reads against
 // the pixels tests/bmp/make_cases.py says it must give, the pictures the
 // game ships (run-length encoded too), and the crafted files that must be

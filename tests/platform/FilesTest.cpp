@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Where the game finds its folder and its record (beside the program, or in
 // an install prefix with the record in the player's data folder), and how
 // the record is replaced: never through a planted link, never torn by a

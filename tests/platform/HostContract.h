@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // What every platform::Host does the same way, as typed tests over a small
 // "maker" per host. A host's own suite defines its maker and instantiates
 // HostContract (every host) and, for a host with real windows, also

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The game's sound under faults: no wave-out device at start-up, the device
 // unplugged or a write failing during play, the sound files gone or spoilt
 // during play, no soundfont for the music. The cues go silent, no error box

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A block write that fails while the mixer has paused the device must not
 // leave it paused: the blocks already written still play, the pump goes on
 // and later plays are heard.

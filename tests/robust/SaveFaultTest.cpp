@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The record file under faults of the disk: a write cut off part-way, and a
 // full disk. The old record stays whole, the error box shows, the window
 // stays open and the game goes on; once the fault is lifted, the next close

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The Host contract (tests/platform/HostContract.h) on the SDL host, with
 // real windows and real time on SDL's dummy drivers (SDL_VIDEODRIVER=x11 on
 // a display shows them). Input goes through SDL's event queue.

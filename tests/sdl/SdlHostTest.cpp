@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The SDL host's own behaviour, with real windows and real time on SDL's
 // dummy video driver (run with SDL_VIDEODRIVER=x11 on a display to watch
 // it): its timers' catching up, its boxes' size, the mute, the gamepad.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // SDL wakes a waiting event loop from another thread with a client message
 // sent over a second X connection to its newest window. When the loop's
 // thread destroys that window (a message box) before the server reads the

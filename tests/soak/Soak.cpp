@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // kesto_soak GAMES [--seed N] [--press-every TICKS] [--tolerate-dry]
 //            [--max-growth-kb KB]
 // plays GAMES whole games in one process on the headless host at virtual

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The game in a real X window for DURATION seconds, pressed at random places
 # by xdotool a few times a second (never on the ending screen's end place,
 # which would close it). The process must stay alive and show no error box;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The test program's operators new and delete count allocations, so that a
 // test can show that a path allocates nothing. Every plain form is replaced,
 // so that each pair allocates and frees alike (the sanitizers check it).

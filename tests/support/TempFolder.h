@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // A scratch folder for one test, removed with everything in it afterwards.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The wavemix tool, run as a program on files made here.
 #include <gtest/gtest.h>
 

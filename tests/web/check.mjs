@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The browser build in Debian's chromium, driven through puppeteer-core:
 //   node check.mjs DIST_DIR SHOTS_DIR OUT_DIR
 // DIST_DIR is dist/web, served gzipped as a host should (scripts/serve-web);

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The browser check: dist/web/ (scripts/build-web) in Debian's chromium,
 # driven by puppeteer-core (tests/web/check.mjs), against frames the headless
 # runner of a desktop build draws with the same seed.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // Forced into the portable test suites when they are built for Windows: the
 // few POSIX calls their fixtures make, over the C library's own.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The Host contract (tests/platform/HostContract.h) on the Windows host,
 // under wine: the system's own windows, timers and boxes. Input is posted
 // to the main window as the system posts it, and, as the system does,

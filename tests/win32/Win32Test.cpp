@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the kesto authors
+// SPDX-License-Identifier: Zlib
 // The Windows backend's own parts, run under wine: the record's atomic
 // replace on Unicode paths, GDI text with the shipped face, the host's real
 // hidden windows, its gamepad, its scaled window and its boxes' buttons, and

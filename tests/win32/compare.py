@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """The byte and picture comparisons of the wine checks.
 
   compare.py trembled REF.rgb SHOT.rgb   SHOT (400 x 300, 8-bit RGB) is REF

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The Windows programs carry the hardening of platform/win32/CMakeLists.txt:
 # each shipped .exe may be moved anywhere in the 64-bit address space (the
 # DYNAMIC_BASE and HIGH_ENTROPY_VA flags, and the .reloc section without

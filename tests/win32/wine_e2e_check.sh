@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # kesto.exe under wine on a private Xvfb, checked as a player would see it:
 # from a game folder whose path holds Japanese characters, a window titled
 # ミルタスチャレンジ with a 400 x 300 client area; its title picture equals

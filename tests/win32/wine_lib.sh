@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # Shared by the checks that run the Windows build under wine: one wine
 # prefix, made once and kept outside the repository (KESTO_WINEPREFIX, by
 # default wine-prefix in KESTO_CACHE, itself by default /var/cache/kesto),

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # kesto.exe under wine with no sound device, on a private Xvfb: wine's audio
 # drivers are switched off for the game's process (WINEDLLOVERRIDES, so the
 # shared prefix is left as it is), although ALSA would have a device for

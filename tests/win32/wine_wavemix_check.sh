@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The mixer on wine's real wave-out device plays what the virtual device
 # records: `wavemix.exe play` of two waves queued on one channel, captured
 # through ALSA's file output, holds after its leading silence the same bytes

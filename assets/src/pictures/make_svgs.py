@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Writes the SVG sources of the game's pictures into the folder given.
 
 Every picture is built from the same pieces (hair, face, outfit), so the

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """Writes a binary PPM (P6) of at most 256 colours as an 8-bit Windows BMP.
 
 The BMP is uncompressed (BI_RGB), bottom-up, with a colour table of exactly

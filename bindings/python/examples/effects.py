@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """effects.py EFFECT.wav: a game's loop at 30 frames a second that plays
 EFFECT at once on every frame, on any of the eight channels; a ninth voice
 replaces the one played longest ago. Two seconds of frames."""

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """play_two.py ONCE.wav LOOP.wav: two sounds mixed on the sound card. LOOP
 repeats on channel 1 while ONCE plays on channel 0; the program ends half a
 second after ONCE has."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """The kesto wave mixer from Python, through its C interface (ctypes over
 libkesto-wavemix, <kesto-mixer/wavemix.h>).
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 # The Python binding as a user gets it: pip installs it from a copy of
 # bindings/python into a folder of its own, and pytest runs its tests there
 # on the library given; then its examples play the two tasks through SDL's

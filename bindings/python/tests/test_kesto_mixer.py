@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the kesto authors
+# SPDX-License-Identifier: Zlib
 """The binding on the library: two sounds mixed on a recording device byte
 for byte, and the mixer's failures as WaveMixError with its exact text."""
 import os
